@@ -1,0 +1,39 @@
+# Thin wrapper around CMake. The real build is CMakeLists.txt.
+#   make         build the plug-ins for the installed Octave into build/toolbox
+#   make test    install what is missing (as root), build, run every test level
+#   make demo    install what is missing (as root), build, run the demo in octave-cli
+# Variables: FUZZ_SECONDS (time per fuzz target in make test), JOBS.
+
+BUILD      := build
+SAN_BUILD  := build/sanitize
+FUZZ_SECONDS ?= 20
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+OCTAVE     := octave-cli --norc --no-history --quiet
+
+.PHONY: all build sanitize deps test demo clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Stand-in plug-ins, unit and entry tests and fuzz targets under ASan and UBSan (clang).
+sanitize:
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCURVE_HOST_PLUGINS=OFF \
+	  -DCURVE_SANITIZE=ON -DCURVE_FUZZ=ON -DCURVE_WERROR=ON -DFUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+deps:
+	@bash scripts/install-deps.sh
+
+test: deps
+	$(MAKE) build
+	$(MAKE) sanitize
+	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
+
+demo: deps build
+	cd $(BUILD)/toolbox && $(OCTAVE) --eval "curvedemo('$(CURDIR)/$(BUILD)/demo')"
+
+clean:
+	rm -rf $(BUILD)

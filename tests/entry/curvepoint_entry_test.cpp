@@ -1,0 +1,212 @@
+// The curvepoint entry through the stand-in host.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "standin_host.h"
+#include "support/fixtures.h"
+
+using standin::Array;
+using standin::Call;
+using standin::Service;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+const standin::Plugin& plugin() {
+  static const standin::Plugin loaded(STANDIN_DIR "/curvepoint.so");
+  return loaded;
+}
+
+// The four arguments of one call, owned here.
+struct Args {
+  Array d, P, K, U;
+  std::vector<const mxArray*> all() const { return {d.get(), P.get(), K.get(), U.get()}; }
+};
+
+Args curve_args(const fixture::Curve& c, Array U) {
+  return {standin::scalar(c.d), standin::matrix(c.dim, c.nc, c.P), standin::row(c.K), std::move(U)};
+}
+
+Args quadratic_at(const std::vector<double>& U) {
+  return curve_args(fixture::quadratic(), standin::row(U));
+}
+
+// What every call must leave behind, whether it failed or not.
+void expect_clean(const Call& call) {
+  EXPECT_FALSE(call.slot_overrun);
+  EXPECT_EQ(call.outstanding, 0u);
+  EXPECT_EQ(call.stray_arrays, 0u);
+  EXPECT_TRUE(call.misuse.empty()) << call.misuse.front();
+}
+
+// A rejected call: the error came before anything was allocated or created.
+void expect_rejected(const Call& call, const std::string& id, const std::string& message) {
+  EXPECT_TRUE(call.failed);
+  EXPECT_EQ(call.id, id);
+  EXPECT_EQ(call.message, message);
+  EXPECT_EQ(call.count(Service::Malloc), 0u);
+  EXPECT_EQ(call.count(Service::CreateDoubleMatrix), 0u);
+  expect_clean(call);
+}
+
+TEST(CurvepointEntry, CountChecksComeFirstAndReadNothing) {
+  struct Case { int nargs, nlhs; const char* message; };
+  const Args a = quadratic_at({0.5});
+  for (Case c : {Case{3, 1, "Four inputs required\n"}, Case{5, 0, "Four inputs required\n"},
+                 Case{5, 2, "Four inputs required\n"}, Case{0, 1, "Four inputs required\n"},
+                 Case{4, 2, "One output required\n"}, Case{4, 3, "One output required\n"}}) {
+    SCOPED_TRACE(::testing::Message() << c.nargs << " arguments, " << c.nlhs << " results");
+    std::vector<const mxArray*> args = a.all();
+    args.resize(c.nargs, a.U.get());
+    const Call call = plugin().call(c.nlhs, args);
+    expect_rejected(call, "", c.message);
+    ASSERT_EQ(call.events.size(), 1u);  // the message and nothing else
+    EXPECT_EQ(call.events[0].service, Service::ErrMsgTxt);
+    EXPECT_EQ(call.slots[0].get(), nullptr);
+  }
+}
+
+TEST(CurvepointEntry, WorkedExampleFillsSlotZeroWhateverTheCount) {
+  const Args a = quadratic_at({0, 0.5, 1, 3});
+  for (int nlhs : {0, 1}) {
+    const Call call = plugin().call(nlhs, a.all());
+    ASSERT_FALSE(call.failed) << call.message;
+    expect_clean(call);
+    ASSERT_EQ(call.slots.size(), 1u);
+    const mxArray* R = call.slots[0].get();
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(standin::rows(R), 2u);
+    EXPECT_EQ(standin::cols(R), 4u);
+    EXPECT_EQ(standin::values(R), (std::vector<double>{0, 0, 1, 1.625, 2, 2.5, 5, 0}));
+  }
+}
+
+// The view over P, the view over R and N, then two arrays per parameter, each released
+// once; the result is created before the first allocation.
+TEST(CurvepointEntry, AllocatesThreePlusTwoPerParameterAndReleasesEach) {
+  const Args a = quadratic_at({0.1, 0.9, 1.7, 2.2, 3});
+  const Call call = plugin().call(1, a.all());
+  ASSERT_FALSE(call.failed);
+  expect_clean(call);
+  EXPECT_EQ(call.count(Service::Malloc), 3u + 2 * 5);
+  EXPECT_EQ(call.count(Service::Free), 3u + 2 * 5);
+  size_t created = 0, first_malloc = 0;
+  for (size_t i = 0; i < call.events.size(); ++i) {
+    if (call.events[i].service == Service::CreateDoubleMatrix) created = i;
+    if (call.events[i].service == Service::Malloc && !first_malloc) first_malloc = i;
+  }
+  EXPECT_LT(created, first_malloc);
+}
+
+TEST(CurvepointEntry, ResultsAreSizedFromTheArguments) {
+  struct Case {
+    const char* what;
+    Args args;
+    size_t rows, cols;
+    std::vector<double> values;  // empty: not checked
+  };
+  const fixture::Curve q = fixture::quadratic();
+  Case cases[] = {
+      {"3 x 5 points at 7 parameters", curve_args({2, 3, 5, std::vector<double>(15, 1.0), q.K},
+        standin::row({0, 0.5, 1, 1.5, 2, 2.5, 3})), 3, 7, std::vector<double>(21, 1.0)},
+      {"parameters as a column: the point at the first",
+        curve_args(q, standin::column({0.5, 1, 3})), 2, 1, {1, 1.625}},
+      {"knots as a column", {standin::scalar(2), standin::matrix(2, 5, q.P),
+        standin::column(q.K), standin::row({0.5})}, 2, 1, {1, 1.625}},
+      {"degree 2.9 taken as 2", {standin::scalar(2.9), standin::matrix(2, 5, q.P),
+        standin::row(q.K), standin::row({0.5})}, 2, 1, {1, 1.625}},
+      {"degree -0.5 taken as 0", curve_args({0, 1, 2, {4, 6}, {0, 1, 2}}, standin::row({1.5})),
+        1, 1, {6}},
+      {"no parameters", quadratic_at({}), 2, 0, {}},
+      {"0 x 3 parameters", curve_args(q, standin::matrix(0, 3, {})), 2, 0, {}},
+      {"no coordinates", curve_args({2, 0, 5, {}, q.K}, standin::row({0.5, 1})), 0, 2, {}},
+      {"outside the range", quadratic_at({-kInf, kInf}), 2, 2, {}},
+  };
+  cases[4].args.d = standin::scalar(-0.5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Call call = plugin().call(1, c.args.all());
+    ASSERT_FALSE(call.failed) << call.message;
+    expect_clean(call);
+    const mxArray* R = call.slots[0].get();
+    EXPECT_EQ(standin::rows(R), c.rows);
+    EXPECT_EQ(standin::cols(R), c.cols);
+    if (!c.values.empty()) {
+      EXPECT_EQ(standin::values(R), c.values);
+    }
+    for (double x : standin::values(R)) EXPECT_FALSE(standin::unwritten(x));
+  }
+}
+
+// One row per kind of input outside the preconditions.
+TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
+  struct Case {
+    const char* what;
+    Args args;
+    const char* id;
+    const char* message;
+  };
+  auto with = [&](int slot, Array replacement) {
+    Args a = quadratic_at({0.5});
+    Array* slots[] = {&a.d, &a.P, &a.K, &a.U};
+    *slots[slot] = std::move(replacement);
+    return a;
+  };
+  using standin::Kind;
+  Case cases[] = {
+      {"int32 degree", with(0, standin::of_kind(Kind::Int32, 1, 1)), "curvepoint:class",
+       "degree must be a real, full double scalar, got int32\n"},
+      {"logical points", with(1, standin::of_kind(Kind::Logical, 2, 5)), "curvepoint:class",
+       "control points must be a real, full double matrix, got logical\n"},
+      {"char knots", with(2, standin::of_kind(Kind::Char, 1, 8)), "curvepoint:class",
+       "knot vector must be a real, full double matrix, got char\n"},
+      {"cell parameters", with(3, standin::of_kind(Kind::Cell, 1, 1)), "curvepoint:class",
+       "parameters must be a real, full double matrix, got cell\n"},
+      {"function handle", with(3, standin::of_kind(Kind::FunctionHandle, 1, 1)),
+       "curvepoint:class", "parameters must be a real, full double matrix, got function_handle\n"},
+      {"complex points", with(1, standin::complex_matrix(2, 5)), "curvepoint:class",
+       "control points must be a real, full double matrix, got complex double\n"},
+      {"sparse knots", with(2, standin::sparse_matrix(1, 8)), "curvepoint:class",
+       "knot vector must be a real, full double matrix, got sparse double\n"},
+      {"empty degree", with(0, standin::matrix(0, 0, {})), "curvepoint:degree",
+       "degree must be a scalar, got a 0x0 matrix\n"},
+      {"degree row", with(0, standin::row({2, 2})), "curvepoint:degree",
+       "degree must be a scalar, got a 1x2 matrix\n"},
+      {"NaN degree", with(0, standin::scalar(kNaN)), "curvepoint:degree",
+       "degree must be finite and within the int range, got NaN\n"},
+      {"infinite degree", with(0, standin::scalar(-kInf)), "curvepoint:degree",
+       "degree must be finite and within the int range, got -Inf\n"},
+      {"degree beyond int", with(0, standin::scalar(2147483648.0)), "curvepoint:degree",
+       "degree must be finite and within the int range, got 2147483648\n"},
+      {"negative degree", with(0, standin::scalar(-1)), "curvepoint:degree",
+       "degree must be at least 0, got -1\n"},
+      {"degree too high", with(0, standin::scalar(5)), "curvepoint:degree",
+       "degree 5 needs at least 6 control points, got 5\n"},
+      {"no control points", with(1, standin::matrix(2, 0, {})), "curvepoint:degree",
+       "degree 2 needs at least 3 control points, got 0\n"},
+      {"too few knots", with(2, standin::row({0, 0, 0, 1, 3, 3})), "curvepoint:knots",
+       "knot vector needs at least 8 values for 5 control points of degree 2, got 6\n"},
+      {"NaN knot", with(2, standin::row({0, 0, 0, kNaN, 2, 3, 3, 3})), "curvepoint:knots",
+       "knot vector must be finite, but knot 4 is NaN\n"},
+      {"infinite knot", with(2, standin::row({-kInf, 0, 0, 1, 2, 3, 3, 3})), "curvepoint:knots",
+       "knot vector must be finite, but knot 1 is -Inf\n"},
+      {"decreasing knots", with(2, standin::row({0, 0, 0, 2, 1, 3, 3, 3})), "curvepoint:knots",
+       "knot vector must be non-decreasing, but knot 5 (1) is less than knot 4 (2)\n"},
+      {"rows beyond int", with(1, standin::oversized(size_t{INT_MAX} + 1, 5)), "curvepoint:size",
+       "too many rows in control points (2147483648; at most 2147483647)\n"},
+      {"columns beyond int", with(3, standin::oversized(1, size_t{1} << 33)), "curvepoint:size",
+       "too many columns in parameters (8589934592; at most 2147483647)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_rejected(plugin().call(1, c.args.all()), c.id, c.message);
+  }
+}
+
+}  // namespace

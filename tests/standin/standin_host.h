@@ -1,0 +1,95 @@
+// The stand-in host: the host services of tests/standin/mex.h, recording every call, and
+// a loader that opens a built plug-in with dlopen and calls its mexFunction the way the
+// real host does (exactly max(result count, 1) result slots; an error message ends the
+// call). It shows what the real host cannot: the order of service calls, that every block
+// is released once, that results land in the right slots and nothing is written past them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mex.h"
+
+namespace standin {
+
+enum class Service {
+  ErrMsgTxt, ErrMsgIdAndTxt, GetScalar, GetPr, GetM, GetN, CreateDoubleMatrix, Malloc, Free,
+  DestroyArray, IsDouble, IsComplex, IsSparse, GetClassName
+};
+const char* service_name(Service service);
+
+// One call of a host service: the array asked about, created or destroyed, or the block
+// allocated or freed; size is the byte count of an allocation, rows x cols of a creation.
+struct Event {
+  Service service;
+  const void* subject;
+  std::size_t size;
+  std::size_t rows;
+  std::size_t cols;
+};
+
+// Every service call since the last clear, in order. Kernel and worker tests read the
+// allocator's part of it; the loader clears it at the start of each plug-in call.
+const std::vector<Event>& recorded();
+void clear_record();
+// Blocks from mxMalloc not yet released.
+std::size_t outstanding_blocks();
+
+// Test arguments, owned by the test.
+struct ArrayDeleter {
+  void operator()(mxArray* array) const;
+};
+using Array = std::unique_ptr<mxArray, ArrayDeleter>;
+
+enum class Kind { Double, Single, Int8, Int32, Logical, Char, Cell, Struct, FunctionHandle };
+
+Array matrix(std::size_t rows, std::size_t cols, const std::vector<double>& column_major);
+Array row(const std::vector<double>& values);
+Array column(const std::vector<double>& values);
+Array scalar(double value);
+Array of_kind(Kind kind, std::size_t rows, std::size_t cols);  // zero-filled, not double
+Array complex_matrix(std::size_t rows, std::size_t cols);
+Array sparse_matrix(std::size_t rows, std::size_t cols);
+// A double matrix that claims the given sizes but holds no data: for size checks only.
+Array oversized(std::size_t rows, std::size_t cols);
+
+std::size_t rows(const mxArray* array);
+std::size_t cols(const mxArray* array);
+// The array's doubles in column-major order.
+std::vector<double> values(const mxArray* array);
+// Created matrices and new blocks start filled with a marker value, so that a test can
+// tell an element that was never written.
+bool unwritten(double value);
+
+// One plug-in call as the host saw it.
+struct Call {
+  bool failed = false;          // the call ended on an error message
+  std::string id;               // its identifier ("" for mexErrMsgTxt)
+  std::string message;          // its text, as the plug-in passed it
+  std::vector<Array> slots;     // the max(result count, 1) result slots after the call
+  std::vector<Event> events;    // every service call made during it
+  bool slot_overrun = false;    // something was stored past the slots handed over
+  std::size_t outstanding = 0;  // blocks still allocated at the end
+  std::size_t stray_arrays = 0; // created arrays neither stored in a slot nor destroyed
+  std::vector<std::string> misuse;  // services used wrongly (double free, data of a non-double...)
+
+  std::size_t count(Service service) const;
+};
+
+class Plugin {
+ public:
+  explicit Plugin(const std::string& path);
+  ~Plugin();
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  Call call(int nlhs, const std::vector<const mxArray*>& args) const;
+
+ private:
+  void* handle_;
+  void (*entry_)(int, mxArray*[], int, const mxArray*[]);
+};
+
+}  // namespace standin

@@ -1,0 +1,144 @@
+// The point-evaluation worker on plain arrays, against the recording allocator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "plugins/curvepoint/evaluate_curve.h"
+#include "standin_host.h"
+#include "support/fixtures.h"
+#include "support/oracle.h"
+
+using standin::Service;
+
+namespace {
+
+std::vector<double> evaluate(const fixture::Curve& c, const std::vector<double>& U) {
+  std::vector<double> R(static_cast<size_t>(c.dim) * U.size());
+  evaluate_curve(c.d, c.P.data(), c.dim, c.nc, c.K.data(), U.data(), static_cast<int>(U.size()),
+                 R.data());
+  return R;
+}
+
+class EvaluateCurveTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::clear_record(); }
+  void TearDown() override { EXPECT_EQ(standin::outstanding_blocks(), 0u); }
+};
+
+TEST_F(EvaluateCurveTest, WorkedExamplesAreExact) {
+  struct Case {
+    fixture::Curve curve;
+    std::vector<double> U;
+    std::vector<double> R;
+  };
+  const Case cases[] = {
+      {fixture::quadratic(), {0, 0.5, 1, 3}, {0, 0, 1, 1.625, 2, 2.5, 5, 0}},
+      {{1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}},
+       {0, 0.5, 1, 1.5, 2},
+       {0, 0, 0.5, 0.5, 1, 1, 1.5, 0.5, 2, 0}},
+      // Degree 0: the control point of the span, the last one at the end parameter.
+      {{0, 1, 3, {10, 20, 30}, {0, 1, 2, 3}}, {0, 0.5, 1, 2.5, 3}, {10, 10, 20, 30, 30}},
+      // Outside the range, the end pieces extended: the line through its end points.
+      {{1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}}, {-1, 3}, {-1, -1, 3, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "degree " << c.curve.d);
+    EXPECT_EQ(evaluate(c.curve, c.U), c.R);
+  }
+}
+
+TEST_F(EvaluateCurveTest, ClampedEndsGiveTheEndControlPoints) {
+  for (const fixture::Curve& c : {fixture::cubic_2d(), fixture::cubic_3d()}) {
+    const std::vector<double> R = evaluate(c, {c.K[c.d], c.K[c.nc]});
+    const std::vector<double> first(c.P.begin(), c.P.begin() + c.dim);
+    const std::vector<double> last(c.P.end() - c.dim, c.P.end());
+    EXPECT_EQ(std::vector<double>(R.begin(), R.begin() + c.dim), first);
+    EXPECT_EQ(std::vector<double>(R.begin() + c.dim, R.end()), last);
+  }
+}
+
+TEST_F(EvaluateCurveTest, RepeatedAndUnsortedParametersGiveTheSamePoints) {
+  const fixture::Curve c = fixture::cubic_3d();
+  const std::vector<double> once = evaluate(c, {2.0, 0.7});
+  const std::vector<double> mixed = evaluate(c, {0.7, 2.0, 0.7, 2.0});
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(mixed[k], once[3 + k]);
+    EXPECT_EQ(mixed[6 + k], once[3 + k]);
+    EXPECT_EQ(mixed[3 + k], once[k]);
+  }
+}
+
+// The first and the last knot play no part for d >= 1.
+TEST_F(EvaluateCurveTest, OuterKnotsDoNotMatter) {
+  fixture::Curve c = fixture::cubic_2d();
+  const std::vector<double> U = {0, 0.25, 1, 2.9, 3};
+  const std::vector<double> R = evaluate(c, U);
+  c.K.front() = -7;
+  c.K.back() = 12;
+  EXPECT_EQ(evaluate(c, U), R);
+}
+
+TEST_F(EvaluateCurveTest, AtEveryKnotAndJustBelowMatchesTheRecursion) {
+  const double kTolerance = 1e-12;  // coordinates up to 11; different summation order
+  const fixture::Curve c = fixture::cubic_3d();
+  std::vector<double> U;
+  for (int i = c.d; i < c.nc; ++i) {
+    U.push_back(c.K[i]);
+    if (i > c.d) U.push_back(std::nextafter(c.K[i], -1.0));
+  }
+  const std::vector<double> R = evaluate(c, U);
+  for (size_t i = 0; i < U.size(); ++i) {
+    const std::vector<double> x = oracle::point(c.d, c.P, c.dim, c.nc, c.K, U[i]);
+    for (int k = 0; k < c.dim; ++k) EXPECT_NEAR(R[i * c.dim + k], x[k], kTolerance) << U[i];
+  }
+}
+
+TEST_F(EvaluateCurveTest, NaNParameterGivesNaNColumn) {
+  const std::vector<double> R =
+      evaluate(fixture::quadratic(), {std::numeric_limits<double>::quiet_NaN()});
+  EXPECT_TRUE(std::isnan(R[0]) && std::isnan(R[1]));
+}
+
+// Views over P and R, then N; two arrays per parameter; N, the R view, the P view back.
+TEST_F(EvaluateCurveTest, AllocatesThreePlusTwoPerParameterInOrder) {
+  const fixture::Curve c = fixture::quadratic();
+  const std::vector<double> U = {0.5, 1.5, 2.5};
+  std::vector<double> R(c.dim * U.size());
+  evaluate_curve(c.d, c.P.data(), c.dim, c.nc, c.K.data(), U.data(), 3, R.data());
+  const auto& calls = standin::recorded();
+  ASSERT_EQ(calls.size(), 2u * (3 + 2 * U.size()));
+  const void* view_p = calls[0].subject;
+  const void* view_r = calls[1].subject;
+  EXPECT_EQ(calls[0].size, 5 * sizeof(double*));
+  EXPECT_EQ(calls[1].size, 3 * sizeof(double*));
+  EXPECT_EQ(calls[2].size, 3 * sizeof(double));
+  for (size_t i = 0; i < U.size(); ++i) {
+    const standin::Event* e = &calls[3 + 4 * i];
+    EXPECT_EQ(e[0].service, Service::Malloc);
+    EXPECT_EQ(e[1].service, Service::Malloc);
+    EXPECT_EQ(e[2].subject, e[0].subject);
+    EXPECT_EQ(e[3].subject, e[1].subject);
+  }
+  const size_t end = 3 + 4 * U.size();
+  EXPECT_EQ(calls[end].subject, calls[2].subject);
+  EXPECT_EQ(calls[end + 1].subject, view_r);
+  EXPECT_EQ(calls[end + 2].subject, view_p);
+}
+
+TEST_F(EvaluateCurveTest, NoRowsOrNoParametersWriteNothing) {
+  fixture::Curve c = fixture::quadratic();
+  c.dim = 0;
+  const std::vector<double> U = {0.5, 1.5};
+  evaluate_curve(c.d, c.P.data(), 0, c.nc, c.K.data(), U.data(), 2, nullptr);
+  EXPECT_EQ(standin::recorded().size(), 2u * (3 + 4));  // basis values still computed
+  standin::clear_record();
+  double untouched = 42.0;
+  evaluate_curve(2, c.P.data(), 2, c.nc, c.K.data(), nullptr, 0, &untouched);
+  EXPECT_EQ(untouched, 42.0);
+  EXPECT_EQ(standin::recorded().size(), 6u);
+}
+
+}  // namespace
