@@ -33,7 +33,7 @@ test: deps
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
 demo: deps build
-	cd $(BUILD)/toolbox && $(OCTAVE) --eval "curvedemo('$(CURDIR)/$(BUILD)/demo')"
+	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,83 @@
+## curvepoint in the host, as a user calls it.
+
+%!shared P, K
+%! P = [0 1 3 4 5; 0 2 3 1 0];
+%! K = [0 0 0 1 2 3 3 3];
+
+## The documented examples, bit for bit.
+%!assert (curvepoint (2, P, K, [0 0.5 1 3]), [0 1 2 5; 0 1.625 2.5 0])
+%!assert (curvepoint (1, [0 1 2; 0 1 0], [0 0 1 2 2], [0 0.5 1 1.5 2]), [0 0.5 1 1.5 2; 0 0.5 1 0.5 0])
+%!assert (curvepoint (0, [10 20 30], [0 1 2 3], [0 0.5 1 2.5 3]), [10 10 20 30 30])
+
+## Shapes: results are sized from the arguments.
+%!assert (size (curvepoint (2, ones (3, 5), K, linspace (0, 3, 7))), [3 7])
+%!assert (curvepoint (2, P, K, [0.5; 1; 3]), [1; 1.625])
+%!assert (curvepoint (2, P, K', 0.5), [1; 1.625])
+%!assert (curvepoint (2, P, K, [0.5 3; 1 0]), [1 2; 1.625 2.5])
+%!assert (size (curvepoint (2, P, K, [])), [2 0])
+%!assert (size (curvepoint (2, P, K, zeros (1, 0))), [2 0])
+%!assert (size (curvepoint (2, P, K, zeros (0, 3))), [2 0])
+%!assert (size (curvepoint (2, zeros (0, 5), K, [0.5 1])), [0 2])
+%!assert (curvepoint (2.9, P, K, 0.5), [1; 1.625])
+%!assert (curvepoint (-0.5, [4 6], [0 1 2], 1.5), 6)
+%!assert (curvepoint (2, P, [K 7 8], 0.5), [1; 1.625])
+
+## No result requested: the point still goes to ans.
+%!test
+%! curvepoint (2, P, K, 0.5);
+%! assert (ans, [1; 1.625]);
+
+## Outside the range: the end pieces' polynomials extended, at once, Inf included.
+%!test
+%! R = curvepoint (2, P, K, [-1 4]);
+%! first = curvepoint (2, P, K, [0 0.5 1]);
+%! last = curvepoint (2, P, K, [2 2.5 3]);
+%! assert (R(:,1), first * [6; -8; 3], 1e-12);
+%! assert (R(:,2), last * [3; -8; 6], 1e-12);
+%!test
+%! R = curvepoint (2, P, K, [-Inf Inf NaN]);
+%! assert (size (R), [2 3]);
+%! assert (all (isnan (R(:,3))));
+
+## Wrong counts: the messages as the user sees them.
+%!error <curvepoint: Four inputs required> curvepoint (1, 2, 3)
+%!error <curvepoint: Four inputs required> curvepoint (1, 2, 3, 4, 5)
+%!error <curvepoint: One output required> [a, b] = curvepoint (2, [0 1 3 4 5; 0 2 3 1 0], [0 0 0 1 2 3 3 3], 0.5)
+
+## Input outside the preconditions: clear errors with identifiers.
+%!error id=curvepoint:class curvepoint (int32 (2), P, K, 0.5)
+%!error id=curvepoint:class curvepoint (2, single (P), K, 0.5)
+%!error id=curvepoint:class curvepoint (2, P, K > 1, 0.5)
+%!error id=curvepoint:class curvepoint (2, P, "abcdefgh", 0.5)
+%!error id=curvepoint:class curvepoint (2, P * 1i, K, 0.5)
+%!error id=curvepoint:class curvepoint (2, sparse (P), K, 0.5)
+%!error id=curvepoint:class curvepoint (2, P, K, {0.5})
+%!error id=curvepoint:class curvepoint (2, P, K, struct ("u", 0.5))
+%!error <parameters must be a real, full double matrix, got function_handle> curvepoint (2, P, K, @sin)
+%!error <degree must be a scalar, got a 0x0 matrix> curvepoint ([], P, K, 0.5)
+%!error <degree must be a scalar, got a 1x2 matrix> curvepoint ([2 2], P, K, 0.5)
+%!error <degree must be finite and within the int range, got NaN> curvepoint (NaN, P, K, 0.5)
+%!error <got Inf> curvepoint (Inf, P, K, 0.5)
+%!error <got 3000000000> curvepoint (3e9, P, K, 0.5)
+%!error <degree must be at least 0, got -1> curvepoint (-1, P, K, 0.5)
+%!error <curvepoint: degree 2 needs at least 3 control points, got 2> curvepoint (2, [0 1; 0 1], [0 0 0 1 1], 0.5)
+%!error id=curvepoint:degree curvepoint (0, zeros (2, 0), [0 1], 0.5)
+%!error <knot vector needs at least 8 values for 5 control points of degree 2, got 6> curvepoint (2, P, [0 0 0 1 3 3], 0.5)
+%!error <knot vector must be finite, but knot 4 is NaN> curvepoint (2, P, [0 0 0 NaN 2 3 3 3], 0.5)
+%!error <but knot 8 is Inf> curvepoint (2, P, [0 0 0 1 2 3 3 Inf], 0.5)
+%!error <knot 5 \(1\) is less than knot 4 \(2\)> curvepoint (2, P, [0 0 0 2 1 3 3 3], 0.5)
+
+## A rejected call leaves the session working.
+%!test
+%! try
+%!   curvepoint (2, [0 1; 0 1], [0 0 0 1 1], 0.5);
+%! catch err
+%!   assert (err.identifier, "curvepoint:degree");
+%! end_try_catch
+%! assert (curvepoint (2, P, K, 1), [2; 2.5]);
+
+## The help text answers.
+%!test
+%! text = get_help_text ("curvepoint");
+%! assert (! isempty (strfind (text, "Points of a B-spline curve")));
+%! assert (! isempty (strfind (text, "Example")));
