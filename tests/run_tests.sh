@@ -12,7 +12,7 @@ run_ctest() {
   local dir=$1 label=$2 out line total fails
   echo "== $label"
   out=$(ctest --test-dir "$dir" --output-on-failure -j 2 2>&1)
-  grep -vE '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|Test project)' <<<"$out" \
+  grep -vE '^ *(Start +[0-9]+:|Internal ctest|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|Test project)' <<<"$out" \
     | grep -v '^$' || true
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of' <<<"$out" | tail -1)
   if [ -z "$line" ]; then
