@@ -2,6 +2,7 @@
 #   make         build the plug-ins for the installed Octave into build/toolbox
 #   make test    install what is missing (as root), build, run every test level
 #   make demo    install what is missing (as root), build, run the demo in octave-cli
+#   make bench   time the plug-ins in the host and the workers in-process
 # Variables: FUZZ_SECONDS (time per fuzz target in make test), JOBS.
 
 BUILD      := build
@@ -10,7 +11,9 @@ FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE     := octave-cli --norc --no-history --quiet
 
-.PHONY: all build sanitize deps test demo clean
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build sanitize deps test demo bench clean
 
 all: build
 
@@ -34,6 +37,12 @@ test: deps
 
 demo: deps build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
+
+# Timings in the host and in-process; prints a table and asserts nothing.
+bench: deps
+	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_BENCH=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	@bash bench/run_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

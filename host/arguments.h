@@ -19,8 +19,14 @@ struct HostMatrix {
   std::int64_t count;
 };
 
+#if defined(__GNUC__)
+#define CURVE_PRINTF_FORMAT __attribute__((format(printf, 3, 4)))
+#else
+#define CURVE_PRINTF_FORMAT
+#endif
+
 [[noreturn]] void report(const char* fn, const char* kind, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    CURVE_PRINTF_FORMAT;
 
 // A scalar argument truncated toward zero (2.9 gives 2, -0.5 gives 0); rejects other
 // classes, empty and non-scalar arguments, NaN, infinities and values outside int.

@@ -1,0 +1,63 @@
+// The workers in-process, on the sizes of the host benchmark, with the plain C allocator.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "plugins/curvepoint/evaluate_curve.h"
+
+namespace {
+
+struct Curve {
+  int d, dim, nc;
+  std::vector<double> P, K;
+};
+
+// A clamped curve with uniform interior knots over [0, nc - d] and random control points.
+Curve uniform_curve(int d, int dim, int nc) {
+  Curve c{d, dim, nc, std::vector<double>(static_cast<size_t>(dim) * nc), {}};
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+  for (double& x : c.P) x = coordinate(random);
+  for (int i = 0; i < nc + d + 1; ++i) c.K.push_back(std::clamp(i - d, 0, nc - d));
+  return c;
+}
+
+// n parameters evenly over the range, in order or shuffled.
+std::vector<double> parameters(const Curve& c, int n, bool shuffled) {
+  std::vector<double> U(n);
+  const double hi = c.K[c.nc];
+  for (int i = 0; i < n; ++i) U[i] = hi * i / (n - 1 > 0 ? n - 1 : 1);
+  if (shuffled) std::shuffle(U.begin(), U.end(), std::mt19937_64(2));
+  return U;
+}
+
+void per_unit(benchmark::State& state, std::int64_t units, const char* name) {
+  state.SetItemsProcessed(state.iterations() * units);
+  state.counters[name] = benchmark::Counter(static_cast<double>(units),
+                                            benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
+}
+
+void points(benchmark::State& state, int d, int dim, int nu, bool shuffled) {
+  const Curve c = uniform_curve(d, dim, 1000);
+  const std::vector<double> U = parameters(c, nu, shuffled);
+  std::vector<double> R(static_cast<size_t>(dim) * nu);
+  for (auto _ : state) {
+    evaluate_curve(c.d, c.P.data(), dim, c.nc, c.K.data(), U.data(), nu, R.data());
+    benchmark::DoNotOptimize(R.data());
+  }
+  per_unit(state, nu, "s/param");
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(points, E1_d3_dim3_sorted, 3, 3, 1000000, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(points, E2_d3_dim3_shuffled, 3, 3, 1000000, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(points, E3_d1_dim2, 1, 2, 1000000, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(points, E4_d5_dim3, 5, 3, 1000000, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(points, tiny_nu1, 3, 3, 1, false)->Unit(benchmark::kNanosecond);
+
+BENCHMARK_MAIN();
