@@ -3,6 +3,7 @@
 #   make test    install what is missing (as root), build, run every test level
 #   make demo    install what is missing (as root), build, run the demo in octave-cli
 #   make bench   time the plug-ins in the host and the workers in-process
+#   make package build the Octave package tarball into build/package
 # Variables: FUZZ_SECONDS (time per fuzz target in make test), JOBS.
 
 BUILD      := build
@@ -13,7 +14,7 @@ OCTAVE     := octave-cli --norc --no-history --quiet
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build sanitize deps test demo bench clean
+.PHONY: all build sanitize deps test demo bench package clean
 
 all: build
 
@@ -33,10 +34,15 @@ deps:
 test: deps
 	$(MAKE) build
 	$(MAKE) sanitize
+	$(MAKE) package
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
 demo: deps build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
+
+# The Octave package: pkg install compiles the plug-ins on the user's machine.
+package:
+	@bash package/make_package.sh $(BUILD)/package
 
 # Timings in the host and in-process; prints a table and asserts nothing.
 bench: deps

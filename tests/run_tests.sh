@@ -27,17 +27,38 @@ run_ctest "$build" "unit and entry tests"
 run_ctest "$san" "unit, entry and fuzz tests under ASan+UBSan"
 cat "$san"/fuzz-work/*/summary.txt 2>/dev/null
 
-echo "== host tests in octave-cli"
-host_out=$(octave-cli --norc --no-history --quiet tests/host/run_host_tests.m "$build/toolbox" 2>&1)
-echo "$host_out"
-summary=$(grep -E '^host tests: [0-9]+ passed, [0-9]+ failed$' <<<"$host_out" | tail -1)
-if [ -n "$summary" ]; then
+# Runs an Octave script whose last line is "<label>: N passed, M failed" and adds its counts.
+run_octave() {
+  local label=$1 out summary p f
+  shift
+  echo "== $label"
+  out=$(octave-cli --norc --no-history --quiet "$@" 2>&1)
+  grep -v '^>>>>> processing' <<<"$out"
+  summary=$(grep -E ': [0-9]+ passed, [0-9]+ failed$' <<<"$out" | tail -1)
+  if [ -z "$summary" ]; then
+    echo "$label: no summary"; failed=$((failed + 1)); return
+  fi
   p=$(sed -E 's/.*: ([0-9]+) passed.*/\1/' <<<"$summary")
   f=$(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$summary")
   passed=$((passed + p)); failed=$((failed + f))
+}
+
+run_octave "host tests in octave-cli" tests/host/run_host_tests.m "$build/toolbox"
+
+# The plug-ins as MATLAB and Octave users build them, with the host's own mex.
+mexdir=$build/mex-build
+rm -rf "$mexdir"
+echo "== build_plugins in octave-cli"
+if octave-cli --norc --no-history --quiet --eval \
+     "addpath('$(pwd)/toolbox'); build_plugins('$mexdir')" >"$build/build_plugins.log" 2>&1; then
+  run_octave "host tests on the build_plugins plug-ins" tests/host/run_host_tests.m "$mexdir"
 else
-  failed=$((failed + 1))
+  cat "$build/build_plugins.log"; echo "build_plugins failed"; failed=$((failed + 1))
 fi
+
+prefix=$(mktemp -d)
+run_octave "package install" tests/package/test_package.m "$build"/package/*.tar.gz "$prefix/packages"
+rm -rf "$prefix"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

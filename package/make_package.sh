@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# make_package.sh OUTDIR: the Octave package tarball that pkg install accepts, with the
+# sources and a build step that compiles the plug-ins on the user's machine.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$1
+name=$(sed -n 's/^Name: //p' "$root/package/DESCRIPTION")
+version=$(sed -n 's/^Version: //p' "$root/package/DESCRIPTION")
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+pkg=$stage/$name
+mkdir -p "$pkg/src" "$pkg/inst" "$out"
+cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$pkg/"
+cp "$root/package/Makefile.src" "$pkg/src/Makefile"
+cp -r "$root/kernel" "$root/host" "$root/plugins" "$pkg/src/"
+for dir in "$root"/plugins/*/; do
+  cp "$root/toolbox/$(basename "$dir").m" "$pkg/src/"
+done
+cp "$root/toolbox/curvedemo.m" "$pkg/inst/"
+tar -C "$stage" -czf "$out/$name-$version.tar.gz" "$name"
+echo "$out/$name-$version.tar.gz"
