@@ -4,6 +4,8 @@
 #   make demo    install what is missing (as root), build, run the demo in octave-cli
 #   make bench   time the plug-ins in the host and the workers in-process
 #   make package build the Octave package tarball into build/package
+#   make fuzz    run each fuzz target at length (FUZZ_TIME seconds, FUZZ_RUNS executions)
+#   make memcheck  the host tests under valgrind
 # Variables: FUZZ_SECONDS (time per fuzz target in make test), JOBS.
 
 BUILD      := build
@@ -14,7 +16,7 @@ OCTAVE     := octave-cli --norc --no-history --quiet
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build sanitize deps test demo bench package clean
+.PHONY: all build sanitize deps test demo bench package fuzz memcheck clean
 
 all: build
 
@@ -39,6 +41,21 @@ test: deps
 
 demo: deps build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
+
+# Each entry's fuzz target from its seed corpus, for FUZZ_TIME seconds or FUZZ_RUNS
+# executions each (not part of make test, which runs them briefly).
+FUZZ_TIME ?= 600
+FUZZ_RUNS ?= -1
+fuzz: deps sanitize
+	@status=0; for target in $(SAN_BUILD)/tests/fuzz_*; do \
+	  name=$${target##*/fuzz_}; \
+	  bash tests/fuzz/run_fuzz.sh $$target $(FUZZ_TIME) tests/fuzz/corpus/$$name \
+	    $(SAN_BUILD)/fuzz-work/$$name $(FUZZ_RUNS) || status=1; \
+	done; exit $$status
+
+# The host tests once under valgrind (also part of make test).
+memcheck: deps build
+	@bash tests/memcheck/run_memcheck.sh $(BUILD)/toolbox $(BUILD)/memcheck.log
 
 # The Octave package: pkg install compiles the plug-ins on the user's machine.
 package:

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev               # unit and entry tests
   libbenchmark-dev           # in-process benchmarks
   clang libclang-rt-14-dev   # sanitizer and libFuzzer builds
+  valgrind                   # memcheck of the host tests
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

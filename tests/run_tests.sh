@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # run_tests.sh BUILD SAN_BUILD: every test level, then one summary line.
 #   unit and entry tests (build), the same under ASan+UBSan with the fuzz targets
-#   (sanitizer build), and the host tests in octave-cli against build/toolbox.
+#   (sanitizer build), the host tests in octave-cli against build/toolbox and against
+#   the plug-ins that build_plugins.m makes, the package installed with pkg, a soak run,
+#   and the host tests under valgrind.
 set -u
 build=$1 san=$2
 passed=0 failed=0
@@ -59,6 +61,19 @@ fi
 prefix=$(mktemp -d)
 run_octave "package install" tests/package/test_package.m "$build"/package/*.tar.gz "$prefix/packages"
 rm -rf "$prefix"
+
+# Long runs in one host process: memory stays flat and results do not drift.
+run_octave "soak in octave-cli" tests/soak/soak.m "$build/toolbox"
+
+echo "== host tests under valgrind memcheck"
+memcheck_out=$(bash tests/memcheck/run_memcheck.sh "$build/toolbox" "$build/memcheck.log" 2>&1)
+echo "$memcheck_out"
+summary=$(tail -1 <<<"$memcheck_out")
+if [[ $summary =~ ^memcheck:\ ([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+  passed=$((passed + BASH_REMATCH[1])); failed=$((failed + BASH_REMATCH[2]))
+else
+  failed=$((failed + 1))
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
