@@ -16,7 +16,7 @@ OCTAVE     := octave-cli --norc --no-history --quiet
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build sanitize deps test demo bench package fuzz memcheck clean
+.PHONY: all build sanitize deps test demo bench package fuzz fuzz-seeds memcheck clean
 
 all: build
 
@@ -52,6 +52,11 @@ fuzz: deps sanitize
 	  bash tests/fuzz/run_fuzz.sh $$target $(FUZZ_TIME) tests/fuzz/corpus/$$name \
 	    $(SAN_BUILD)/fuzz-work/$$name $(FUZZ_RUNS) || status=1; \
 	done; exit $$status
+
+# Rewrites the committed seed corpus tests/fuzz/corpus/ from tests/fuzz/make_seeds.cpp.
+fuzz-seeds: sanitize
+	rm -rf tests/fuzz/corpus
+	$(SAN_BUILD)/tests/make_seeds tests/fuzz/corpus
 
 # The host tests once under valgrind (also part of make test).
 memcheck: deps build

@@ -1,0 +1,45 @@
+// The committed fuzz seeds decode to the calls they were written for.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_call.h"
+#include "standin_host.h"
+
+namespace {
+
+std::vector<std::uint8_t> seed(const std::string& plugin, const std::string& name) {
+  std::ifstream file(std::string(SOURCE_DIR "/tests/fuzz/corpus/") + plugin + "/" + name,
+                     std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(SeedCorpus, ExamplesGiveTheDocumentedResults) {
+  struct Case {
+    const char* plugin;
+    const char* name;
+    fuzz::Plan plan;
+    std::vector<double> result;
+  };
+  const Case cases[] = {
+      {"curvepoint", "example-quadratic", {4, 1, fuzz::Extra::Parameters}, {0, 0, 1, 1.625, 2, 2.5, 5, 0}},
+      {"curvepoint", "example-degree0", {4, 1, fuzz::Extra::Parameters}, {10, 10, 20, 30, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = seed(c.plugin, c.name);
+    ASSERT_FALSE(bytes.empty());
+    const fuzz::Input input = fuzz::read_call(bytes.data(), bytes.size(), c.plan);
+    const standin::Plugin plugin(std::string(STANDIN_DIR "/") + c.plugin + ".so");
+    std::vector<const mxArray*> argv;
+    for (const standin::Array& a : input.args) argv.push_back(a.get());
+    const standin::Call call = plugin.call(input.nlhs, argv);
+    ASSERT_FALSE(call.failed) << call.message;
+    EXPECT_EQ(standin::values(call.slots[0].get()), c.result);
+  }
+}
+
+}  // namespace

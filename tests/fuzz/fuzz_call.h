@@ -1,0 +1,254 @@
+// One plug-in call built from the fuzz bytes (format in fuzz_input.h), and the checks
+// every call must pass whatever its input.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "standin_host.h"
+
+namespace fuzz {
+
+// What the plug-in's last argument is, if it has one beyond (d, P, K).
+enum class Extra { None, Parameters, NewKnots, Increment };
+
+struct Plan {
+  int nargs;        // the argument count the plug-in takes
+  int max_results;  // the most results it gives
+  Extra extra;
+};
+
+// The ways structured mode breaks a valid call; the first kNone codes break nothing.
+enum Break {
+  kSwapKnots = 0, kSpecialKnot, kRaiseMultiplicity, kUnclamp, kKnotCount, kKnotShape,
+  kDegree, kControlShape, kOversized, kWrongClass, kExtra, kArgumentCount, kBreakKinds
+};
+constexpr int kNone = kBreakKinds;  // codes kNone.. 2*kNone-1 leave the call valid
+
+struct Input {
+  std::vector<standin::Array> args;
+  int nargs = 0;
+  int nlhs = 0;
+  int dim = 0;  // rows of the control points, for the result check (-1: not known)
+};
+
+inline standin::Array knots_as(int shape, const std::vector<double>& K) {
+  switch (shape % 4) {
+    case 0: return standin::column(K);
+    case 1: {  // two rows
+      std::vector<double> twice;
+      for (double k : K) twice.insert(twice.end(), {k, k});
+      return standin::matrix(2, K.size(), twice);
+    }
+    case 2: return standin::matrix(0, K.size(), {});
+    default: return standin::matrix(1, 0, {});
+  }
+}
+
+inline standin::Array wrong_class(int which) {
+  using standin::Kind;
+  switch (which % 8) {
+    case 0: return standin::of_kind(Kind::Int32, 1, 1);
+    case 1: return standin::of_kind(Kind::Logical, 1, 4);
+    case 2: return standin::of_kind(Kind::Char, 1, 3);
+    case 3: return standin::of_kind(Kind::Cell, 1, 1);
+    case 4: return standin::of_kind(Kind::FunctionHandle, 1, 1);
+    case 5: return standin::of_kind(Kind::Single, 2, 2);
+    case 6: return standin::complex_matrix(1, 3);
+    default: return standin::sparse_matrix(2, 3);
+  }
+}
+
+// An argument whose rows or columns do not fit int. It holds no data: it must be
+// rejected before anything reads it.
+inline standin::Array oversized(int which) {
+  const std::size_t big[] = {std::size_t{2147483648}, (std::size_t{1} << 32) + 1};
+  return which % 2 ? standin::oversized(1, big[which / 2 % 2]) : standin::oversized(big[which / 2 % 2], 1);
+}
+
+// A value in [lo, hi]: the one read when it lies there, else one spread over the range.
+inline double within(Reader& in, double lo, double hi) {
+  const double x = in.value();
+  return x >= lo && x <= hi ? x : lo + std::fabs(std::fmod(x, 1.0)) * (hi - lo);
+}
+
+// The plug-in's own argument for a valid curve over [lo, hi].
+inline standin::Array extra_argument(Reader& in, Extra extra, double lo, double hi) {
+  switch (extra) {
+    case Extra::Parameters: {
+      std::vector<double> U(in.in_range(0, 24));
+      for (double& u : U) u = within(in, lo, hi);
+      return standin::row(U);
+    }
+    case Extra::NewKnots: {
+      std::vector<double> X(in.in_range(0, 12));
+      for (double& x : X) {
+        x = within(in, lo, hi);
+        if (std::isnan(x)) x = lo;
+      }
+      std::sort(X.begin(), X.end());
+      return standin::row(X);
+    }
+    case Extra::Increment: return standin::scalar(in.in_range(0, 5));
+    case Extra::None: break;
+  }
+  return standin::scalar(0);
+}
+
+// The plug-in's own argument broken: parameters outside, new knots unsorted or outside,
+// an increment negative, huge or not a number.
+inline standin::Array broken_extra(Reader& in, Extra extra, const standin::Array& valid) {
+  std::vector<double> v = standin::values(valid.get());
+  const double x = in.value();
+  if (extra == Extra::Increment) {
+    const double t[] = {-1, 95, 200, 1e9, 2147483647.0, x};
+    return standin::scalar(t[in.byte() % 6]);
+  }
+  if (v.empty()) v.push_back(x);
+  v[in.byte() % v.size()] = x;
+  return standin::row(v);
+}
+
+inline Input structured(Reader& in, const Plan& plan) {
+  Input call;
+  call.nlhs = in.in_range(0, plan.max_results + 1);
+  int d = in.in_range(0, 7);
+  const int dim = in.in_range(0, 4);
+  const int nc = d + 1 + in.in_range(0, 12);
+  // Clamped knots: d + 1 copies of the start, non-negative steps, d + 1 copies of the end.
+  std::vector<double> K(static_cast<std::size_t>(nc + d + 1), in.value());
+  for (int i = d + 1; i <= nc; ++i) {
+    double step = in.value();
+    if (!(step >= 0 && step < 1e6)) step = 0.5;
+    K[i] = K[i - 1] + step;
+  }
+  std::fill(K.begin() + nc, K.end(), K[nc]);
+  standin::Array P = standin::matrix(dim, nc, in.values(static_cast<std::size_t>(dim) * nc));
+  standin::Array X = extra_argument(in, plan.extra, K[d], K[nc]);
+  standin::Array degree = standin::scalar(d);
+  standin::Array knots;
+  call.nargs = plan.nargs;
+  call.dim = dim;
+
+  const int kind = in.byte() % (2 * kNone);
+  const int at = in.byte();
+  const std::size_t nk = K.size();
+  switch (kind) {
+    case kSwapKnots:
+      for (std::size_t i = at % (nk - 1), tries = 0; tries < nk; i = (i + 1) % (nk - 1), ++tries)
+        if (K[i] != K[i + 1]) { std::swap(K[i], K[i + 1]); break; }
+      break;
+    case kSpecialKnot: K[at % nk] = special_value(in.byte()); break;
+    case kRaiseMultiplicity: {
+      const std::size_t from = at % nk;
+      const std::size_t count = static_cast<std::size_t>(in.in_range(1, d + 2));
+      for (std::size_t i = from + 1; i < nk && i <= from + count; ++i) K[i] = K[from];
+      break;
+    }
+    case kUnclamp:
+      if (at % 2) K[0] -= 0.5; else K[nk - 1] += 0.5;
+      if (at % 4 >= 2 && d >= 1) std::swap(K[at % 2 ? d : nk - 1 - d], K[at % 2 ? d + 1 : nk - 2 - d]);
+      break;
+    case kKnotCount:
+      if (at % 2) K.resize(nk - std::min<std::size_t>(nk, 1 + at % 3));
+      else K.insert(K.end(), 1 + at % 3, K.back() + 1);
+      break;
+    case kKnotShape: knots = knots_as(at, K); break;
+    case kDegree: {
+      const double degrees[] = {d + 0.9, -0.5, -1.0, d + 1.0, d - 1.0, 1e10, in.value(), 0};
+      degree = standin::scalar(degrees[at % 8]);
+      break;
+    }
+    case kControlShape:
+      P = at % 2 ? standin::matrix(dim, 0, {}) : standin::matrix(0, nc, {});
+      call.dim = at % 2 ? dim : 0;
+      break;
+    case kOversized: call.dim = -1; break;
+    case kWrongClass: call.dim = -1; break;
+    case kExtra: X = broken_extra(in, plan.extra, X); break;
+    case kArgumentCount: call.nargs = (plan.nargs + 1 + at % 5) % 6; break;
+    default: break;
+  }
+  if (!knots) knots = standin::row(K);
+  call.args.push_back(std::move(degree));
+  call.args.push_back(std::move(P));
+  call.args.push_back(std::move(knots));
+  if (plan.nargs == 4) call.args.push_back(std::move(X));
+  if (kind == kOversized || kind == kWrongClass) {
+    const std::size_t victim = in.byte() % call.args.size();
+    call.args[victim] = kind == kWrongClass ? wrong_class(at) : oversized(at);
+    // INT_MAX control points fit int, but no knot argument here can be long enough for
+    // them, so the knot check must reject them before they are read.
+    if (kind == kOversized && victim == 1 && at % 3 == 0)
+      call.args[1] = standin::oversized(at % 2 ? 1 : 2, 2147483647);
+  }
+  return call;
+}
+
+// Every argument's class, shape and values straight from the bytes.
+inline Input raw(Reader& in, const Plan& plan) {
+  Input call;
+  call.nlhs = in.in_range(0, plan.max_results + 1);
+  call.nargs = in.in_range(0, 5);
+  call.dim = -1;
+  for (int i = 0; i < std::max(call.nargs, plan.nargs); ++i) {
+    const int kind = in.byte() % 16;
+    const int rows = in.in_range(0, 3);
+    const int cols = in.in_range(0, 20);
+    if (kind < 12) {
+      call.args.push_back(standin::matrix(rows, cols, in.values(static_cast<std::size_t>(rows) * cols)));
+    } else {
+      call.args.push_back(kind == 15 ? oversized(cols) : wrong_class(cols));
+    }
+  }
+  return call;
+}
+
+inline Input read_call(const std::uint8_t* data, std::size_t size, const Plan& plan) {
+  Reader in(data, size);
+  return in.byte() % 8 == 7 ? raw(in, plan) : structured(in, plan);
+}
+
+inline void fail(const char* what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+// What every call must leave behind, and every successful result must hold.
+inline void check_call(const standin::Call& call, const Input& input) {
+  if (call.slot_overrun) fail("a result was stored past the slots the host handed over");
+  if (call.outstanding) fail("a block was not released");
+  if (call.stray_arrays) fail("a created array was neither stored nor destroyed");
+  if (!call.misuse.empty()) fail(call.misuse.front().c_str());
+  if (call.failed) {
+    if (call.message.empty() || call.message.back() != '\n') fail("an error message without its line feed");
+    return;
+  }
+  if (!call.slots[0]) fail("slot 0 left empty");
+  if (input.dim >= 0 && standin::rows(call.slots[0].get()) != static_cast<std::size_t>(input.dim))
+    fail("result 0 does not have a row per coordinate");
+  for (const standin::Array& result : call.slots) {
+    if (!result) continue;
+    for (double x : standin::values(result.get()))
+      if (standin::unwritten(x)) fail("a result element was never written");
+  }
+}
+
+// The whole of one fuzz iteration: build the call, make it, check it.
+inline int run(const std::uint8_t* data, std::size_t size, const Plan& plan,
+               const standin::Plugin& plugin) {
+  const Input input = read_call(data, size, plan);
+  std::vector<const mxArray*> argv;
+  for (int i = 0; i < input.nargs; ++i)
+    argv.push_back(input.args[static_cast<std::size_t>(i) % input.args.size()].get());
+  check_call(plugin.call(input.nlhs, argv), input);
+  return 0;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,78 @@
+// make_seeds DIR: writes the committed seed corpus, DIR/<plug-in>/<case>, in the fuzz
+// input format: the documented examples, one input per kind of rejected input, empty and
+// oversized arguments.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fuzz_call.h"
+
+namespace {
+
+struct Curve {
+  int d, dim, nc;
+  std::vector<double> P, K;
+};
+
+// The bytes of a structured input: this valid curve, its extra values, then a break.
+// For parameters and new knots, extra holds the values; for an increment, its one value.
+std::vector<std::uint8_t> structured(fuzz::Extra type, const Curve& c, int nlhs,
+                                     const std::vector<double>& extra, int kind = fuzz::kNone,
+                                     std::vector<int> more = {}) {
+  fuzz::Writer w;
+  w.byte(0).byte(nlhs).byte(c.d).byte(c.dim).byte(c.nc - c.d - 1);
+  w.value(c.K[0]);
+  for (int i = c.d + 1; i <= c.nc; ++i) w.value(c.K[i] - c.K[i - 1]);
+  w.values(c.P);
+  if (type == fuzz::Extra::Increment) {
+    w.byte(static_cast<int>(extra.at(0)));
+  } else if (type != fuzz::Extra::None) {
+    w.byte(static_cast<int>(extra.size()));
+    w.values(extra);
+  }
+  w.byte(kind);
+  for (int b : more) w.byte(b);
+  return w.bytes;
+}
+
+void save(const std::string& dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/" + name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// One seed per way a call is broken, on the given valid call.
+void broken(const std::string& dir, fuzz::Extra type, const Curve& c, int nlhs,
+            const std::vector<double>& extra) {
+  const char* names[] = {"swap-knots", "nan-knot", "raise-multiplicity", "unclamp", "knot-count",
+                         "knot-shape", "degree", "control-shape", "oversized", "wrong-class",
+                         "extra", "argument-count"};
+  for (int kind = 0; kind < fuzz::kBreakKinds; ++kind)
+    for (int at = 0; at < 3; ++at)
+      save(dir, std::string("break-") + names[kind] + "-" + std::to_string(at),
+           structured(type, c, nlhs, extra, kind, {at, at + 1, at}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds DIR\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  const Curve quadratic{2, 2, 5, {0, 0, 1, 2, 3, 3, 4, 1, 5, 0}, {0, 0, 0, 1, 2, 3, 3, 3}};
+  const Curve line{1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}};
+  const Curve steps{0, 1, 3, {10, 20, 30}, {0, 1, 2, 3}};
+
+  const std::string point = root + "/curvepoint";
+  const fuzz::Extra U = fuzz::Extra::Parameters;
+  save(point, "example-quadratic", structured(U, quadratic, 1, {0, 0.5, 1, 3}));
+  save(point, "example-line", structured(U, line, 1, {0, 0.5, 1, 1.5, 2}));
+  save(point, "example-degree0", structured(U, steps, 0, {0, 0.5, 1, 2.5, 3}));
+  save(point, "empty-parameters", structured(U, quadratic, 1, {}));
+  broken(point, U, quadratic, 1, {0.5, 2.5});
+  return 0;
+}
