@@ -35,7 +35,9 @@ Args curve_args(const fixture::Curve& c, double t) {
 }
 
 // The cubic with one interior knot of the worked example.
-fixture::Curve cubic() { return {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}}; }
+fixture::Curve cubic() {
+  return {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+}
 
 void expect_clean(const Call& call) {
   EXPECT_FALSE(call.slot_overrun);
@@ -114,8 +116,8 @@ TEST(CurveraiseEntry, WorkedCubicGivesPointsAndKnots) {
   const Call call = plugin().call(2, curve_args(cubic(), 1).all());
   expect_raised(call, 2, 2, 7, 12);
   const std::vector<double> Q = standin::values(call.slots[0].get());
-  const std::vector<double> expected = {0, 0, 0.75, 1.5, 1.25, 2.25, 2, 2.625, 2.75, 1.5, 3.25, 0.75, 4, 0};
-  EXPECT_EQ(Q, expected);
+  EXPECT_EQ(Q, (std::vector<double>{0, 0, 0.75, 1.5, 1.25, 2.25, 2, 2.625, 2.75, 1.5, 3.25, 0.75,
+                                    4, 0}));
   EXPECT_EQ(standin::values(call.slots[1].get()),
             (std::vector<double>{0, 0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}));
   // The blocks as sized from the arguments: (t + 1) * dim * nc and (t + 1) * nk doubles.
@@ -146,7 +148,8 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
   fixture::Curve padded = cubic();
   padded.K.insert(padded.K.end(), {7, 8});
   Case cases[] = {
-      {"quadratic segment by 1", curve_args({2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}}, 1), 2, 4, 8},
+      {"quadratic segment by 1",
+       curve_args({2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}}, 1), 2, 4, 8},
       {"cubic, one simple knot, by 2", curve_args(cubic(), 2), 2, 9, 15},
       {"by 0: the argument sizes", curve_args(c2, 0), 2, 8, 12},
       {"3-D cubic by 3", curve_args(fixture::cubic_3d(), 3), 3, 8 + 3 * 4, 12 + 3 * 5},
@@ -253,7 +256,8 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"end value d + 2 times", knots({0, 0, 0, 0, 1, 1, 1, 1, 1}), "curveraise:knots",
        "the end value 1 may occur at most 4 times (degree + 1), but knot 5 is 1 too\n"},
       {"interior value d + 1 times",
-       curve_args({3, 2, 8, std::vector<double>(16, 1.0), {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}}, 1),
+       curve_args({3, 2, 8, std::vector<double>(16, 1.0),
+                   {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}}, 1),
        "curveraise:knots",
        "interior knot 0.5 may occur at most 3 times (the degree), but occurs 4 times (knots "
        "5 to 8)\n"},

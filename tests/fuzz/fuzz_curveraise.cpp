@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 : standin::row(K)),
       fuzz::maybe_wrong(in, standin::scalar(t)),
   };
-  const int nargs = in.ConsumeIntegralInRange<int>(0, 9) == 0 ? in.ConsumeIntegralInRange<int>(0, 5) : 4;
+  const int nargs =
+      in.ConsumeIntegralInRange<int>(0, 9) == 0 ? in.ConsumeIntegralInRange<int>(0, 5) : 4;
   std::vector<const mxArray*> argv;
   for (int i = 0; i < nargs && i < 4; ++i) argv.push_back(args[i].get());
   if (nargs == 5) argv.push_back(args[3].get());

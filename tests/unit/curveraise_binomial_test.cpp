@@ -45,7 +45,8 @@ TEST(LogFactorial, NeverPastTheTable) {
 // The series' relative error is below 2e-10 on Gamma, so below 2e-10 absolute on its log.
 TEST(LogGamma, MatchesTheLibraryWithinTheSeriesError) {
   const double kSeriesError = 2e-10;
-  for (double x = 2.0; x <= 101.0; x += 1.0) EXPECT_NEAR(log_gamma(x), std::lgamma(x), kSeriesError) << x;
+  for (double x = 2.0; x <= 101.0; x += 1.0)
+    EXPECT_NEAR(log_gamma(x), std::lgamma(x), kSeriesError) << x;
   EXPECT_NEAR(log_gamma(0.5), std::lgamma(0.5), kSeriesError);
 }
 

@@ -169,7 +169,8 @@ TEST_F(RaiseDegreeTest, RaisingTwiceEqualsRaisingOnce) {
       EXPECT_EQ(twice.nh, once.nh);
       EXPECT_EQ(twice.K, once.K);
       ASSERT_EQ(twice.Q.size(), once.Q.size());
-      for (size_t i = 0; i < once.Q.size(); ++i) EXPECT_NEAR(twice.Q[i], once.Q[i], tolerance(c)) << i;
+      for (size_t i = 0; i < once.Q.size(); ++i)
+        EXPECT_NEAR(twice.Q[i], once.Q[i], tolerance(c)) << i;
     }
   }
 }
@@ -229,9 +230,12 @@ TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
   ASSERT_EQ(calls.size(), 22u);
   const size_t p = sizeof(double*);
   const size_t x = sizeof(double);
-  const size_t sizes[11] = {c.nc * p,       c.nc * (t + 1) * p, (ph + 1) * p, (c.d + 1) * (ph + 1) * x,
-                            (c.d + 1) * p,  c.dim * (c.d + 1) * x, (ph + 1) * p,  c.dim * (ph + 1) * x,
-                            (c.d + 1) * p,  c.dim * (c.d + 1) * x, c.d * x};
+  const size_t sizes[11] = {c.nc * p,      c.nc * (t + 1) * p,                    // views
+                            (ph + 1) * p,  (c.d + 1) * (ph + 1) * x,              // A
+                            (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // B
+                            (ph + 1) * p,  c.dim * (ph + 1) * x,                  // E
+                            (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // R
+                            c.d * x};                                             // alpha
   for (size_t i = 0; i < 11; ++i) {
     EXPECT_EQ(calls[i].service, Service::Malloc) << i;
     EXPECT_EQ(calls[i].size, sizes[i]) << i;
