@@ -48,3 +48,33 @@ void check_knot_row(const char* fn, const HostMatrix& K);
 // The number of values a row argument holds: its column count, or 0 when it has no
 // elements (a 0 x 3 argument counts as empty).
 int row_length(const HostMatrix& row);
+
+// ---- Degree elevation (curveraise) ---------------------------------------------------
+
+#include <cstddef>
+
+// Room for the results of raising a curve by t, both counts checked against int and both
+// byte counts against the address range (kind "size"); the knot result is a row.
+struct RaiseRoom {
+  std::size_t point_bytes;  // (t + 1) * dim * nc doubles
+  std::size_t knot_bytes;   // (t + 1) * nk doubles
+};
+
+// 0 <= t (kind "increment"), d <= max_degree (kind "degree") and d + t <= max_degree
+// (kind "increment").
+void check_increment(const char* fn, int d, int t, int max_degree);
+
+// The control-point block holds (t + 1) * nc columns and the knot block (t + 1) * nk
+// values. Both byte counts must fit the address range, and (t + 1) * nc control points and
+// (t + 1) * (nc + d + 1) knots, the most that raising can give, must fit int. Needs only
+// the counts, so it runs before any knot is read; K is a single row.
+RaiseRoom check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix& K, int d,
+                           int t);
+
+// Clamped ends over the first nc + d + 1 knots (already checked non-decreasing):
+// K[0] = ... = K[d] < K[d+1] and K[nc-1] < K[nc] = ... = K[nc+d], so that each end value
+// occurs exactly d + 1 times.
+void check_clamped(const char* fn, const HostMatrix& K, int nc, int d);
+
+// No interior knot value (K[d+1..nc-1], clamped ends) occurs more than most times.
+void check_interior_multiplicity(const char* fn, const HostMatrix& K, int nc, int d, int most);

@@ -1,0 +1,23 @@
+// Binomial coefficients from cached log-factorials, for the degree-elevation weights.
+#pragma once
+
+// The largest n whose ln(n!) the load-lifetime table holds.
+constexpr int kLogFactorialTable = 100;
+
+// ln Gamma(x) for x > 0: the six-term Lanczos series with gamma = 5 (Numerical Recipes'
+// gammln), relative error below 2e-10.
+double log_gamma(double x);
+
+// ln(n!): 0.0 for n <= 1 (the cache untouched). For 2 <= n <= 100 from a table that lives
+// as long as the plug-in stays loaded, filled on demand in increasing order, each entry
+// computed once. Above 100 computed each time and not cached, so the table is never
+// read or written past its end. Unsynchronised: the host makes one call at a time.
+double log_factorial(int n);
+
+// C(n, k) = exp((ln n! - ln k!) - ln (n-k)!) rounded to the nearest whole number, halves
+// up. Exact for n <= 30; for larger n the nearest whole number to the series value.
+// NB: 0 <= k <= n, not checked (the caller's loops guarantee it).
+double binomial(int n, int k);
+
+// For tests: the highest n whose entry the table holds so far (0 on a fresh load).
+int log_factorial_filled();

@@ -1,0 +1,49 @@
+// [Q, Kh] = curveraise(d, P, K, t): the same B-spline curve with its degree raised by t.
+#include <algorithm>
+#include <cstddef>
+
+#include "host/arguments.h"
+#include "host/host.h"
+#include "plugins/curveraise/binomial.h"
+#include "plugins/curveraise/raise_degree.h"
+
+namespace {
+enum { IN_DEGREE, IN_POINTS, IN_KNOTS, IN_INCREMENT, IN_COUNT };
+enum { OUT_POINTS, OUT_KNOTS, OUT_COUNT };
+const char* const kName = "curveraise";
+}  // namespace
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != IN_COUNT) mexErrMsgTxt("Four inputs required\n");
+  if (nlhs > OUT_COUNT) mexErrMsgTxt("Maximum of two outputs required\n");
+  const int d = read_whole(prhs[IN_DEGREE], kName, "degree");
+  const HostMatrix P = read_matrix(prhs[IN_POINTS], kName, "control points");
+  const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
+  const int t = read_whole(prhs[IN_INCREMENT], kName, "increment");
+  check_degree(kName, d, 1, P.cols);
+  check_increment(kName, d, t, kLogFactorialTable);
+  check_knot_row(kName, K);
+  const RaiseRoom room = check_raise_room(kName, P, K, d, t);
+  check_knots(kName, K, P.cols, d);
+  check_clamped(kName, K, P.cols, d);
+  check_interior_multiplicity(kName, K, P.cols, d, d);
+  // The result sizes follow from the knot structure, so the worker writes into two blocks
+  // first, and the results are created from the count it gives.
+  double* points = static_cast<double*>(mxMalloc(room.point_bytes));
+  double* knots = static_cast<double*>(mxMalloc(room.knot_bytes));
+  int nh = 0;
+  raise_degree(d, P.data, P.rows, P.cols, K.data, K.cols, t, &nh, points, knots);
+  plhs[OUT_POINTS] = mxCreateDoubleMatrix(P.rows, nh + 1, mxREAL);
+  double* Q = mxGetPr(plhs[OUT_POINTS]);
+  // The host hands max(nlhs, 1) slots: the knots become a result only when asked for.
+  const bool with_knots = nlhs == OUT_COUNT;
+  double* Kh = nullptr;
+  if (with_knots) {
+    plhs[OUT_KNOTS] = mxCreateDoubleMatrix(K.rows, nh + d + t + 2, mxREAL);
+    Kh = mxGetPr(plhs[OUT_KNOTS]);
+  }
+  std::copy_n(points, static_cast<std::size_t>(P.rows) * (nh + 1), Q);
+  if (with_knots) std::copy_n(knots, nh + d + t + 2, Kh);
+  mxFree(knots);
+  mxFree(points);
+}

@@ -1,0 +1,220 @@
+#include "plugins/curveraise/raise_degree.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "host/host.h"
+#include "kernel/column_matrix.h"
+#include "plugins/curveraise/binomial.h"
+
+namespace {
+
+// The curve, the results and the scratch of one call. Every point is a column of dim.
+struct Work {
+  int d, t, ph, m, dim;
+  ColumnView P;     // nc input control points
+  const double* K;  // K[0..m]
+  ColumnView Q;     // the new control points
+  double* Kh;       // the new knots
+  ColumnView A;     // A[i][j]: weight of B[j] in point i of the elevated segment (d+1 x ph+1)
+  ColumnView B;     // the current Bezier segment, d + 1 points
+  ColumnView E;     // the segment after elevation, ph + 1 points
+  ColumnView R;     // the leading points of the next segment, d points at most
+  double* alpha;    // knot-insertion ratios of the current pass, d values
+};
+
+// The state of the sweep, carried from pass to pass.
+struct Sweep {
+  int a;       // index in K of the last copy of ua
+  int b;       // scan index; after the scan, the index of the last copy of ub
+  double ua;   // knot value at the left end of the current segment
+  double ub;   // knot value at the right end of the current segment
+  int mul;     // multiplicity of ub
+  int r;       // insertions of ub that split the segment off: d - mul
+  int oldr;    // the previous pass's r; -1 in the first pass
+  int lbz;     // first index of E that goes into Q in this pass
+  int rbz;     // last index of E that goes into Q in this pass
+  int mh;      // index of the last knot of Kh as counted so far
+  int kind;    // next free position in Kh
+  int cind;    // next free column of Q
+};
+
+void copy_point(double* to, const double* from, int dim) { std::copy(from, from + dim, to); }
+
+// to = w*x + (1 - w)*y, coordinate by coordinate; to may be x.
+void blend(double* to, double w, const double* x, const double* y, int dim) {
+  const double v = 1.0 - w;
+  for (int k = 0; k < dim; ++k) to[k] = w * x[k] + v * y[k];
+}
+
+// 2. A[i][j] = C(d, j) C(t, i-j) / C(ph, i) for max(0, i-t) <= j <= min(d, i); the second
+// half mirrors the first. No other entry is set or read.
+void elevation_coefficients(const Work& w) {
+  const int half = w.ph / 2;
+  w.A[0][0] = 1.0;
+  w.A[w.ph][w.d] = 1.0;
+  for (int i = 1; i <= half; ++i) {
+    const double inv = 1.0 / binomial(w.ph, i);
+    for (int j = std::max(0, i - w.t); j <= std::min(w.d, i); ++j) {
+      const double cd = binomial(w.d, j);
+      const double ct = binomial(w.t, i - j);
+      w.A[i][j] = (cd * inv) * ct;
+    }
+  }
+  for (int i = half + 1; i <= w.ph - 1; ++i)
+    for (int j = std::max(0, i - w.t); j <= std::min(w.d, i); ++j)
+      w.A[i][j] = w.A[w.ph - i][w.d - j];
+}
+
+// 3. The first point and the ph + 1 copies of the start knot; the first segment.
+Sweep start(const Work& w) {
+  copy_point(w.Q[0], w.P[0], w.dim);
+  for (int i = 0; i <= w.ph; ++i) w.Kh[i] = w.K[0];
+  for (int j = 0; j <= w.d; ++j) copy_point(w.B[j], w.P[j], w.dim);
+  Sweep s{};
+  s.a = w.d;
+  s.b = w.d + 1;
+  s.ua = w.K[0];
+  s.r = -1;
+  s.mh = w.ph;
+  s.kind = w.ph + 1;
+  s.cind = 1;
+  return s;
+}
+
+// 4.1 and 4.2. The run of equal knots that ends at b (exact comparison: only equal
+// doubles are one knot value), and the range of E that this pass hands to Q.
+void scan_multiplicity(const Work& w, Sweep& s) {
+  const int i0 = s.b;
+  while (s.b < w.m && w.K[s.b] == w.K[s.b + 1]) ++s.b;
+  s.mul = s.b - i0 + 1;
+  s.mh = s.mh + s.mul + w.t;
+  s.ub = w.K[s.b];
+  s.oldr = s.r;
+  s.r = w.d - s.mul;
+  s.lbz = s.oldr > 0 ? (s.oldr + 2) / 2 : 1;
+  s.rbz = s.r > 0 ? w.ph - (s.r + 1) / 2 : w.ph;
+}
+
+// 4.3. Inserts ub r times to split the segment off. k runs downward so that B[k-1] still
+// holds its value from the previous insertion when B[k] is formed.
+void insert_knots(const Work& w, const Sweep& s) {
+  if (s.r <= 0) return;
+  const double numer = s.ub - s.ua;
+  for (int k = w.d; k >= s.mul + 1; --k) w.alpha[k - s.mul - 1] = numer / (w.K[s.a + k] - s.ua);
+  for (int j = 1; j <= s.r; ++j) {
+    const int lo = s.mul + j;
+    for (int k = w.d; k >= lo; --k) blend(w.B[k], w.alpha[k - lo], w.B[k], w.B[k - 1], w.dim);
+    copy_point(w.R[s.r - j], w.B[w.d], w.dim);
+  }
+}
+
+// 4.4. E[lbz..ph] from the segment; entries below lbz keep values of an earlier pass,
+// which never reach Q.
+void elevate_segment(const Work& w, const Sweep& s) {
+  for (int i = s.lbz; i <= w.ph; ++i) {
+    double* e = w.E[i];
+    std::fill(e, e + w.dim, 0.0);
+    for (int j = std::max(0, i - w.t); j <= std::min(w.d, i); ++j)
+      for (int k = 0; k < w.dim; ++k) e[k] = e[k] + w.A[i][j] * w.B[j][k];
+  }
+}
+
+// 4.5. Removes ua oldr - 1 times from the junction with the previous segment. Reads Kh
+// below kind and Q below cind only: values that earlier passes wrote.
+void remove_knots(const Work& w, const Sweep& s) {
+  if (s.oldr <= 1) return;
+  int first = s.kind - 2;
+  int last = s.kind;
+  const double den = s.ub - s.ua;
+  // From the last knot written before this pass appends its copies of ua.
+  const double bet = (s.ub - w.Kh[s.kind - 1]) / den;
+  for (int tr = 1; tr <= s.oldr - 1; ++tr) {
+    int i = first;
+    int j = last;
+    int kj = j - s.kind + 1;
+    while (j - i > tr) {
+      if (i < s.cind) {
+        const double alf = (s.ub - w.Kh[i]) / (s.ua - w.Kh[i]);
+        blend(w.Q[i], alf, w.Q[i], w.Q[i - 1], w.dim);
+      }
+      if (j - tr <= s.kind - w.ph + s.oldr) {
+        const double gam = (s.ub - w.Kh[j - tr]) / den;
+        blend(w.E[kj], gam, w.E[kj], w.E[kj + 1], w.dim);
+      } else {
+        blend(w.E[kj], bet, w.E[kj], w.E[kj + 1], w.dim);
+      }
+      ++i;
+      --j;
+      --kj;
+    }
+    --first;
+    ++last;
+  }
+}
+
+// 4.6 and 4.7. ph - oldr copies of ua (none in the first pass), then E[lbz..rbz].
+void append_output(const Work& w, Sweep& s) {
+  if (s.a != w.d)
+    for (int i = 0; i < w.ph - s.oldr; ++i) w.Kh[s.kind++] = s.ua;
+  for (int j = s.lbz; j <= s.rbz; ++j) copy_point(w.Q[s.cind++], w.E[j], w.dim);
+}
+
+// 4.8. The next segment: the inserted points R[0..r-1], then the control points up to b.
+// After the last pass, the ph + 1 copies of the end knot (kind itself is not advanced).
+void next_segment(const Work& w, Sweep& s) {
+  if (s.b < w.m) {
+    for (int j = 0; j < s.r; ++j) copy_point(w.B[j], w.R[j], w.dim);
+    for (int j = std::max(s.r, 0); j <= w.d; ++j) copy_point(w.B[j], w.P[s.b - w.d + j], w.dim);
+    s.a = s.b;
+    ++s.b;
+    s.ua = s.ub;
+  } else {
+    for (int i = 0; i <= w.ph; ++i) w.Kh[s.kind + i] = s.ub;
+  }
+}
+
+}  // namespace
+
+int raise_degree(int d, const double* P, int dim, int nc, const double* K, int nk, int t,
+                 int* nh, double* Q, double* Kh) {
+  static_cast<void>(nk);  // it sized Kh; the sweep reads exactly K[0..nc+d]
+  Work w;
+  w.d = d;
+  w.t = t;
+  w.ph = d + t;
+  w.m = nc + d;
+  w.dim = dim;
+  w.K = K;
+  w.Kh = Kh;
+  // 1. Set-up: the views, then A, B, E and R, then alpha.
+  w.P = column_view(P, dim, nc);
+  w.Q = column_view(Q, dim, nc * (t + 1));
+  w.A = column_matrix(d + 1, w.ph + 1);
+  w.B = column_matrix(dim, d + 1);
+  w.E = column_matrix(dim, w.ph + 1);
+  w.R = column_matrix(dim, d + 1);
+  w.alpha = static_cast<double*>(mxMalloc(static_cast<std::size_t>(d) * sizeof(double)));
+
+  elevation_coefficients(w);
+  Sweep s = start(w);
+  // 4. One pass per distinct knot value after the first.
+  while (s.b < w.m) {
+    scan_multiplicity(w, s);
+    insert_knots(w, s);
+    elevate_segment(w, s);
+    remove_knots(w, s);
+    append_output(w, s);
+    next_segment(w, s);
+  }
+  // 5. Finish.
+  *nh = s.mh - w.ph - 1;
+  free_column_view(w.P);
+  free_column_view(w.Q);
+  free_column_matrix(w.A);
+  free_column_matrix(w.B);
+  free_column_matrix(w.E);
+  free_column_matrix(w.R);
+  mxFree(w.alpha);
+  return 0;
+}

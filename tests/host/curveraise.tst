@@ -1,0 +1,117 @@
+## curveraise in the host, as a user calls it.
+
+%!shared P, K
+%! P = [0 1 2 3 4; 0 2 3 1 0];
+%! K = [0 0 0 0 0.5 1 1 1 1];
+
+## The worked cases. Dyadic values come out exact; the others within 1 ulp.
+%!test
+%! [Q, KQ] = curveraise (3, P, K, 1);
+%! assert (Q, [0 0.75 1.25 2 2.75 3.25 4; 0 1.5 2.25 2.625 1.5 0.75 0]);
+%! assert (KQ, [0 0 0 0 0 0.5 0.5 1 1 1 1 1]);
+%!test
+%! [Q, KQ] = curveraise (2, [0 1 3; 0 2 1], [0 0 0 1 1 1], 1);
+%! assert (Q, [0 2 5 9; 0 4 5 3] / 3, eps);
+%! assert (KQ, [0 0 0 0 1 1 1 1]);
+%!test
+%! [Q, KQ] = curveraise (4, [0 1 2 3 4 5; 0 2 3 1 0 2], [0 0 0 0 0 0.25 1 1 1 1 1], 1);
+%! assert (Q, [0 16 23 39 55 71 84 100; 0 32 43 53 31 9 8 40] / 20, 4 * eps);
+%! assert (KQ, [0 0 0 0 0 0 0.25 0.25 1 1 1 1 1 1]);
+%!test
+%! [Q, KQ] = curveraise (3, [0 1 2 3 4 5 6; 0 2 3 1 0 2 0], [0 0 0 0 0.5 0.5 0.5 1 1 1 1], 1);
+%! assert (Q, [0 3 6 9 12 15 18 21 24; 0 6 10 10 4 1 4 6 0] / 4);
+%! assert (KQ, [0 0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1 1]);
+
+## Sizes follow the knot structure; the shape is kept.
+%!test
+%! [Q, KQ] = curveraise (3, P, K, 2);
+%! assert ([size(Q), size(KQ)], [2 9 1 15]);
+%!test
+%! [Q, KQ] = curveraise (3, P, K, 0);
+%! assert (KQ, K);
+%! assert (Q, P, 4 * eps);
+%!test
+%! [Q, KQ] = curveraise (3, P, K, 4);
+%! u = linspace (0, 1, 101);
+%! assert (curvepoint (7, Q, KQ, u), curvepoint (3, P, K, u), 1e-14);
+%!test
+%! [Q1, K1] = curveraise (3, P, K, 1);
+%! [Q2, K2] = curveraise (4, Q1, K1, 2);
+%! [Q3, K3] = curveraise (3, P, K, 3);
+%! assert (K2, K3);
+%! assert (Q2, Q3, 1e-14);
+%!assert (size (curveraise (3, ones (3, 5), K, 1)), [3 7])
+%!assert (size (curveraise (3, zeros (0, 5), K, 1)), [0 7])
+%!assert (curveraise (3.9, P, K, 1.7), curveraise (3, P, K, 1))
+%!assert (curveraise (3, P, [K 2 3], 1), curveraise (3, P, K, 1))
+%!assert (size (curveraise (2, [0 1 3 4 5; 0 2 3 1 0], [0 0 0 1 2 3 3 3], 98)), [2 299])
+
+## One or no result: the points only, to ans when none is asked for.
+%!test
+%! curveraise (3, P, K, 1);
+%! assert (size (ans), [2 7]);
+
+## Wrong counts: the messages as the user sees them.
+%!error <curveraise: Four inputs required> curveraise (3, P, K)
+%!error <curveraise: Four inputs required> curveraise (3, P, K, 1, 2)
+%!error <curveraise: Maximum of two outputs required> [a, b, c] = curveraise (3, [0 1 2 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 1)
+
+## Input outside the preconditions: clear errors with identifiers.
+%!error id=curveraise:class curveraise (int32 (3), P, K, 1)
+%!error id=curveraise:class curveraise (3, single (P), K, 1)
+%!error id=curveraise:class curveraise (3, P, K > 0, 1)
+%!error id=curveraise:class curveraise (3, P, "abcdefghi", 1)
+%!error id=curveraise:class curveraise (3, P * 1i, K, 1)
+%!error id=curveraise:class curveraise (3, sparse (P), K, 1)
+%!error id=curveraise:class curveraise (3, P, K, {1})
+%!error id=curveraise:class curveraise (3, P, K, struct ("t", 1))
+%!error <increment must be a real, full double scalar, got function_handle> curveraise (3, P, K, @sin)
+%!error <degree must be a scalar, got a 0x0 matrix> curveraise ([], P, K, 1)
+%!error <degree must be finite and within the int range, got NaN> curveraise (NaN, P, K, 1)
+%!error <degree must be a scalar, got a 1x2 matrix> curveraise ([3 3], P, K, 1)
+%!error <degree must be finite and within the int range, got -Inf> curveraise (-Inf, P, K, 1)
+%!error <degree must be finite and within the int range, got 3000000000> curveraise (3e9, P, K, 1)
+%!error <degree must be at least 1, got 0> curveraise (0, P, [0 1 2 3 4 5], 1)
+%!error <degree must be at least 1, got -1> curveraise (-1, P, K, 1)
+%!error <degree 5 needs at least 6 control points, got 5> curveraise (5, P, K, 1)
+%!error <degree must be at most 100, got 101> curveraise (101, ones (1, 102), [zeros(1, 102) ones(1, 102)], 0)
+%!error <increment must be a scalar, got a 1x2 matrix> curveraise (3, P, K, [1 1])
+%!error <increment must be a scalar, got a 0x0 matrix> curveraise (3, P, K, [])
+%!error <increment must be finite and within the int range, got Inf> curveraise (3, P, K, Inf)
+%!error <increment must be finite and within the int range, got 10000000000> curveraise (3, P, K, 1e10)
+%!error <increment must be at least 0, got -1> curveraise (3, P, K, -1)
+%!error <increment 200 would raise degree 3 to 203; the new degree must be at most 100> curveraise (3, P, K, 200)
+%!error <increment 98 would raise degree 3 to 101> curveraise (3, P, K, 98)
+%!error <increment 2147483647 would raise degree 3 to 2147483650> curveraise (3, P, K, 2147483647)
+%!error <knot vector must be a single row, got a 9x1 matrix> curveraise (3, P, K', 1)
+%!error <knot vector must be a single row, got a 2x9 matrix> curveraise (3, P, [K; K], 1)
+%!error <knot vector must be a single row, got a 0x9 matrix> curveraise (3, P, zeros (0, 9), 1)
+%!error <knot vector needs at least 9 values for 5 control points of degree 3, got 8> curveraise (3, P, [0 0 0 0 1 1 1 1], 1)
+%!error <knot vector must be finite, but knot 5 is NaN> curveraise (3, P, [0 0 0 0 NaN 1 1 1 1], 1)
+%!error <knot vector must be finite, but knot 9 is Inf> curveraise (3, P, [0 0 0 0 0.5 1 1 1 Inf], 1)
+%!error <knot 6 \(0.25\) is less than knot 5 \(0.5\)> curveraise (3, P, [0 0 0 0 0.5 0.25 1 1 1], 1)
+%!error <knots 1 to 4 must be equal, but knot 1 is 0 and knot 4 is 3> curveraise (3, P, [0 1 2 3 4 5 6 7 8], 1)
+%!error <knots 6 to 9 must be equal, but knot 6 is 1 and knot 9 is 4> curveraise (3, P, [0 0 0 0 0.5 1 2 3 4], 1)
+%!error <the start value 0 may occur at most 4 times \(degree \+ 1\), but knot 5 is 0 too> curveraise (3, P, [0 0 0 0 0 1 1 1 1], 1)
+%!error <the end value 1 may occur at most 4 times \(degree \+ 1\), but knot 5 is 1 too> curveraise (3, P, [0 0 0 0 1 1 1 1 1], 1)
+%!error <interior knot 0.5 may occur at most 3 times \(the degree\), but occurs 4 times> curveraise (3, ones (2, 8), [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1], 1)
+
+## A rejected call leaves the session working.
+%!test
+%! try
+%!   curveraise (3, P, [0 1 2 3 4 5 6 7 8], 1);
+%! catch err
+%!   assert (err.identifier, "curveraise:knots");
+%! end_try_catch
+%! try
+%!   curveraise (3, P, K, 200);
+%! catch err
+%!   assert (err.identifier, "curveraise:increment");
+%! end_try_catch
+%! assert (size (curveraise (3, P, K, 1)), [2 7]);
+
+## The help text answers.
+%!test
+%! text = get_help_text ("curveraise");
+%! assert (! isempty (strfind (text, "Raise the degree of a B-spline curve")));
+%! assert (! isempty (strfind (text, "Example")));

@@ -1,0 +1,267 @@
+// The degree-elevation worker on plain arrays, against the recording allocator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "plugins/curveraise/raise_degree.h"
+#include "plugins/curvepoint/evaluate_curve.h"
+#include "standin_host.h"
+#include "support/fixtures.h"
+#include "support/oracle.h"
+
+using standin::Service;
+
+namespace {
+
+// A signalling NaN that no computation produces: the room past what the worker reports
+// must keep it, and everything before must lose it.
+constexpr std::uint64_t kUntouchedBits = 0x7FF400000000C0DEull;
+double untouched() {
+  double x;
+  std::memcpy(&x, &kUntouchedBits, sizeof x);
+  return x;
+}
+bool is_untouched(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits == kUntouchedBits;
+}
+
+struct Raised {
+  int nh;
+  std::vector<double> Q;  // dim x (nh + 1)
+  std::vector<double> K;  // nh + d + t + 2
+};
+
+// Raises c by t in buffers of exactly the room the entry gives, and checks that the
+// worker wrote all of what it reports and nothing past it.
+Raised raise(const fixture::Curve& c, int t) {
+  const int nk = static_cast<int>(c.K.size());
+  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1), untouched());
+  std::vector<double> K(static_cast<size_t>(nk) * (t + 1), untouched());
+  int nh = -7;
+  EXPECT_EQ(raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), nk, t, &nh, Q.data(),
+                         K.data()), 0);
+  const size_t points = static_cast<size_t>(c.dim) * (nh + 1);
+  const size_t knots = static_cast<size_t>(nh) + c.d + t + 2;
+  EXPECT_LE(points, Q.size());
+  EXPECT_LE(knots, K.size());
+  EXPECT_TRUE(std::none_of(Q.begin(), Q.begin() + points, is_untouched));
+  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), is_untouched));
+  EXPECT_TRUE(std::none_of(K.begin(), K.begin() + knots, is_untouched));
+  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), is_untouched));
+  Q.resize(points);
+  K.resize(knots);
+  return {nh, Q, K};
+}
+
+fixture::Curve as_curve(const fixture::Curve& c, int t, const Raised& r) {
+  return {c.d + t, c.dim, r.nh + 1, r.Q, r.K};
+}
+
+double largest_coordinate(const fixture::Curve& c) {
+  double x = 0.0;
+  for (double v : c.P) x = std::max(x, std::fabs(v));
+  return x;
+}
+
+// Every new point is a convex blend of input points, a few roundings deep per pass. The
+// fixtures differ by at most 3 units in the last place of their largest coordinate; 16
+// leaves room for other rounding paths and still catches any wrong weight.
+double tolerance(const fixture::Curve& c) {
+  return 16 * std::numeric_limits<double>::epsilon() * largest_coordinate(c);
+}
+
+class RaiseDegreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::clear_record(); }
+  void TearDown() override { EXPECT_EQ(standin::outstanding_blocks(), 0u); }
+};
+
+// The worked cases, as exact fractions (numerator over a common denominator).
+TEST_F(RaiseDegreeTest, WorkedCasesGiveTheExactFractions) {
+  struct Case {
+    const char* what;
+    fixture::Curve curve;
+    int nh;
+    double denominator;
+    std::vector<double> Q;  // numerators, column-major
+    std::vector<double> K;
+    int ulps;               // bound on the distance to the rounded fraction
+  };
+  const Case cases[] = {
+      {"quadratic Bezier segment", {2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}}, 3, 3,
+       {0, 0, 2, 4, 5, 5, 9, 3}, {0, 0, 0, 0, 1, 1, 1, 1}, 1},
+      {"cubic, one interior knot",
+       {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}}, 6, 8,
+       {0, 0, 6, 12, 10, 18, 16, 21, 22, 12, 26, 6, 32, 0},
+       {0, 0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}, 0},
+      {"quartic, one interior knot (the bet blend)",
+       {4, 2, 6, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2}, {0, 0, 0, 0, 0, 0.25, 1, 1, 1, 1, 1}},
+       7, 20, {0, 0, 16, 32, 23, 43, 39, 53, 55, 31, 71, 9, 84, 8, 100, 40},
+       {0, 0, 0, 0, 0, 0, 0.25, 0.25, 1, 1, 1, 1, 1, 1}, 1},
+      {"cubic, interior knot of multiplicity d",
+       {3, 2, 7, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2, 6, 0},
+        {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
+       8, 4, {0, 0, 3, 6, 6, 10, 9, 10, 12, 4, 15, 1, 18, 4, 21, 6, 24, 0},
+       {0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Raised r = raise(c.curve, 1);
+    EXPECT_EQ(r.nh, c.nh);
+    EXPECT_EQ(r.K, c.K);
+    ASSERT_EQ(r.Q.size(), c.Q.size());
+    for (size_t i = 0; i < c.Q.size(); ++i)
+      EXPECT_LE(ulp_distance(r.Q[i], c.Q[i] / c.denominator), c.ulps) << "element " << i;
+    // The end points are copies.
+    EXPECT_EQ(r.Q[0], c.curve.P[0]);
+    EXPECT_EQ(r.Q.back(), c.curve.P.back());
+  }
+}
+
+// nh + 1 = nc + t(s + 1) and nc + d + 1 + t(s + 2) knots, s distinct interior values;
+// every distinct value gains t copies.
+TEST_F(RaiseDegreeTest, SizesFollowTheKnotStructure) {
+  const fixture::Curve one_knot = {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0},
+                                   {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+  const Raised r = raise(one_knot, 2);
+  EXPECT_EQ(r.nh, 8);
+  EXPECT_EQ(r.K, (std::vector<double>{0, 0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1, 1}));
+  const fixture::Curve c = fixture::cubic_3d();  // interior values 0.5, 1 (twice), 2.25
+  for (int t = 1; t <= 4; ++t) {
+    SCOPED_TRACE(::testing::Message() << "t = " << t);
+    const Raised h = raise(c, t);
+    EXPECT_EQ(h.nh + 1, c.nc + t * 4);
+    std::vector<double> K;
+    for (double v : {0.0, 0.5, 1.0, 2.25, 3.0}) {
+      const int copies = static_cast<int>(std::count(c.K.begin(), c.K.end(), v)) + t;
+      K.insert(K.end(), copies, v);
+    }
+    EXPECT_EQ(h.K, K);
+  }
+}
+
+TEST_F(RaiseDegreeTest, ZeroIncrementGivesTheCurveBack) {
+  for (const fixture::Curve& c : {fixture::quadratic(), fixture::cubic_2d(), fixture::cubic_3d()}) {
+    SCOPED_TRACE(::testing::Message() << "degree " << c.d << ", " << c.dim << "-D");
+    const Raised r = raise(c, 0);
+    EXPECT_EQ(r.nh, c.nc - 1);
+    EXPECT_EQ(r.K, c.K);
+    for (size_t i = 0; i < c.P.size(); ++i) EXPECT_NEAR(r.Q[i], c.P[i], tolerance(c)) << i;
+  }
+}
+
+TEST_F(RaiseDegreeTest, RaisingTwiceEqualsRaisingOnce) {
+  struct Case { int t1, t2; };
+  for (const fixture::Curve& c : {fixture::quadratic(), fixture::cubic_2d(), fixture::cubic_3d()}) {
+    for (Case s : {Case{1, 1}, Case{1, 2}, Case{2, 1}, Case{2, 3}}) {
+      SCOPED_TRACE(::testing::Message() << "degree " << c.d << ", " << c.dim << "-D, by "
+                                        << s.t1 << " then " << s.t2);
+      const Raised first = raise(c, s.t1);
+      const Raised twice = raise(as_curve(c, s.t1, first), s.t2);
+      const Raised once = raise(c, s.t1 + s.t2);
+      EXPECT_EQ(twice.nh, once.nh);
+      EXPECT_EQ(twice.K, once.K);
+      ASSERT_EQ(twice.Q.size(), once.Q.size());
+      for (size_t i = 0; i < once.Q.size(); ++i)
+        EXPECT_NEAR(twice.Q[i], once.Q[i], tolerance(c)) << i;
+    }
+  }
+}
+
+// The raised curve against the original through point evaluation: at every knot, just
+// below each, and at 200 parameters across the range.
+TEST_F(RaiseDegreeTest, RaisedCurveIsTheSameCurve) {
+  for (const fixture::Curve& c : {fixture::quadratic(), fixture::cubic_2d(), fixture::cubic_3d()}) {
+    std::vector<double> U(c.K.begin() + c.d, c.K.begin() + c.nc + 1);
+    for (int i = c.d + 1; i <= c.nc; ++i) U.push_back(std::nextafter(c.K[i], -1.0));
+    const double lo = c.K[c.d];
+    const double hi = c.K[c.nc];
+    for (int i = 0; i <= 200; ++i) U.push_back(lo + (hi - lo) * i / 200);
+    std::vector<double> before(static_cast<size_t>(c.dim) * U.size());
+    evaluate_curve(c.d, c.P.data(), c.dim, c.nc, c.K.data(), U.data(),
+                   static_cast<int>(U.size()), before.data());
+    for (int t : {1, 2, 5}) {
+      SCOPED_TRACE(::testing::Message() << "degree " << c.d << ", " << c.dim << "-D, by " << t);
+      const fixture::Curve h = as_curve(c, t, raise(c, t));
+      std::vector<double> after(before.size());
+      evaluate_curve(h.d, h.P.data(), h.dim, h.nc, h.K.data(), U.data(),
+                     static_cast<int>(U.size()), after.data());
+      for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(after[i], before[i], tolerance(c)) << "u = " << U[i / c.dim];
+    }
+  }
+}
+
+// At the table's limit d + t = 100: the binomials are no longer exact (C(100, 50) is about
+// 1e29, good to about 1e-10 relative), so the curve agrees only to about that accuracy
+// (the fixture shows 6e-12).
+TEST_F(RaiseDegreeTest, NewDegreeOfOneHundredKeepsTheCurve) {
+  const fixture::Curve c = fixture::quadratic();
+  const fixture::Curve h = as_curve(c, 98, raise(c, 98));
+  EXPECT_EQ(h.d, 100);
+  EXPECT_EQ(h.nc, c.nc + 98 * 3);
+  const std::vector<double> U = {0, 0.3, 1, 1.7, 2.5, 3};
+  std::vector<double> before(2 * U.size());
+  std::vector<double> after(2 * U.size());
+  evaluate_curve(c.d, c.P.data(), 2, c.nc, c.K.data(), U.data(), 6, before.data());
+  evaluate_curve(h.d, h.P.data(), 2, h.nc, h.K.data(), U.data(), 6, after.data());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
+}
+
+// Views over P and Q, then A, B, E and R (pointers, then block), then alpha; released in
+// the same order, each matrix's block before its pointers.
+TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
+  const fixture::Curve c = fixture::cubic_3d();
+  const int t = 2;
+  const int ph = c.d + t;
+  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1));
+  std::vector<double> K(c.K.size() * (t + 1));
+  int nh = 0;
+  raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), static_cast<int>(c.K.size()), t, &nh,
+               Q.data(), K.data());
+  const auto& calls = standin::recorded();
+  ASSERT_EQ(calls.size(), 22u);
+  const size_t p = sizeof(double*);
+  const size_t x = sizeof(double);
+  const size_t sizes[11] = {c.nc * p,      c.nc * (t + 1) * p,                    // views
+                            (ph + 1) * p,  (c.d + 1) * (ph + 1) * x,              // A
+                            (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // B
+                            (ph + 1) * p,  c.dim * (ph + 1) * x,                  // E
+                            (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // R
+                            c.d * x};                                             // alpha
+  for (size_t i = 0; i < 11; ++i) {
+    EXPECT_EQ(calls[i].service, Service::Malloc) << i;
+    EXPECT_EQ(calls[i].size, sizes[i]) << i;
+  }
+  // Views of P and Q; then each matrix's block (allocated second) before its pointers.
+  const size_t released[11] = {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10};
+  for (size_t i = 0; i < 11; ++i) {
+    EXPECT_EQ(calls[11 + i].service, Service::Free) << i;
+    EXPECT_EQ(calls[11 + i].subject, calls[released[i]].subject) << i;
+  }
+}
+
+// No coordinates: the same count and knots, and no point written.
+TEST_F(RaiseDegreeTest, NoCoordinatesWritesNoPoint) {
+  fixture::Curve c = fixture::cubic_2d();
+  const Raised full = raise(c, 2);
+  c.dim = 0;
+  std::vector<double> K(c.K.size() * 3);
+  double Q = untouched();
+  int nh = 0;
+  raise_degree(c.d, c.P.data(), 0, c.nc, c.K.data(), static_cast<int>(c.K.size()), 2, &nh, &Q,
+               K.data());
+  EXPECT_EQ(nh, full.nh);
+  K.resize(full.K.size());
+  EXPECT_EQ(K, full.K);
+  EXPECT_TRUE(is_untouched(Q));
+}
+
+}  // namespace
