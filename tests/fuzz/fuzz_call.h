@@ -240,14 +240,19 @@ inline void check_call(const standin::Call& call, const Input& input) {
   }
 }
 
+// What a plug-in's own results must satisfy after a successful call.
+using ResultCheck = void (*)(const Input& input, const standin::Call& call);
+
 // The whole of one fuzz iteration: build the call, make it, check it.
 inline int run(const std::uint8_t* data, std::size_t size, const Plan& plan,
-               const standin::Plugin& plugin) {
+               const standin::Plugin& plugin, ResultCheck check_results = nullptr) {
   const Input input = read_call(data, size, plan);
   std::vector<const mxArray*> argv;
   for (int i = 0; i < input.nargs; ++i)
     argv.push_back(input.args[static_cast<std::size_t>(i) % input.args.size()].get());
-  check_call(plugin.call(input.nlhs, argv), input);
+  const standin::Call call = plugin.call(input.nlhs, argv);
+  check_call(call, input);
+  if (!call.failed && check_results) check_results(input, call);
   return 0;
 }
 

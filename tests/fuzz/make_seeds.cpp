@@ -74,5 +74,21 @@ int main(int argc, char** argv) {
   save(point, "example-degree0", structured(U, steps, 0, {0, 0.5, 1, 2.5, 3}));
   save(point, "empty-parameters", structured(U, quadratic, 1, {}));
   broken(point, U, quadratic, 1, {0.5, 2.5});
+
+  const std::string raise = root + "/curveraise";
+  const fuzz::Extra T = fuzz::Extra::Increment;
+  const Curve bezier{2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}};
+  const Curve cubic{3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+  const Curve quartic{4, 2, 6, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2},
+                      {0, 0, 0, 0, 0, 0.25, 1, 1, 1, 1, 1}};
+  const Curve joint{3, 2, 7, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2, 6, 0},
+                    {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}};
+  save(raise, "example-bezier", structured(T, bezier, 2, {1}));
+  save(raise, "example-cubic", structured(T, cubic, 2, {1}));
+  save(raise, "example-quartic", structured(T, quartic, 2, {1}));
+  save(raise, "example-joint", structured(T, joint, 2, {1}));
+  save(raise, "example-cubic-t2", structured(T, cubic, 1, {2}));
+  save(raise, "example-t0", structured(T, cubic, 0, {0}));
+  broken(raise, T, cubic, 2, {1});
   return 0;
 }
