@@ -42,3 +42,25 @@ void check_knot_row(const char* fn, const HostMatrix& K);
 // The number of values a row argument holds: its column count, or 0 when it has no
 // elements (a 0 x 3 argument counts as empty).
 int row_length(const HostMatrix& row);
+
+// ---- Checks for the derivative and knot refinement --------------------------------
+
+// d >= low, with no upper bound (the derivative bounds its reads through the knot count).
+void check_degree_at_least(const char* fn, int d, int low);
+
+// At least `least` control points (columns of P); kind "size".
+void check_point_count(const char* fn, const HostMatrix& P, int least, const char* why);
+
+// At least nc + d + extra knots (extra may be negative), or exactly that many when exact.
+void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, int extra, bool exact);
+
+// K[first..last] (0-based, inclusive) finite and non-decreasing; messages count knots from 1.
+void check_knot_range(const char* fn, const HostMatrix& K, std::int64_t first, std::int64_t last);
+
+// The first nx new knots not NaN, non-decreasing and within [K[d], K[nc]]; kind "newknots".
+// K holds at least nc + 1 values and nx <= X.count.
+void check_new_knots(const char* fn, const HostMatrix& X, int nx, const HostMatrix& K, int d,
+                     int nc);
+
+// A result column count formed from argument sizes, rejected beyond int; kind "size".
+int result_columns(const char* fn, const char* name, std::int64_t cols);
