@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 ? standin::matrix(2, K.size() / 2, K)
                                 : standin::row(K)),
   };
-  const int nargs = in.ConsumeIntegralInRange<int>(0, 9) == 0 ? in.ConsumeIntegralInRange<int>(0, 4) : 3;
+  const int nargs =
+      in.ConsumeIntegralInRange<int>(0, 9) == 0 ? in.ConsumeIntegralInRange<int>(0, 4) : 3;
   std::vector<const mxArray*> argv;
   for (int i = 0; i < nargs; ++i) argv.push_back(args[std::min(i, 2)].get());
   const int nlhs = fuzz::result_count(in, 2);

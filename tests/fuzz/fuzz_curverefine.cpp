@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             : shape == 2 && nx % 2 == 0 ? standin::matrix(2, nx / 2, X)
                                                         : standin::row(X)),
   };
-  const int nargs = in.ConsumeIntegralInRange<int>(0, 9) == 0 ? in.ConsumeIntegralInRange<int>(0, 5) : 4;
+  const int nargs =
+      in.ConsumeIntegralInRange<int>(0, 9) == 0 ? in.ConsumeIntegralInRange<int>(0, 5) : 4;
   std::vector<const mxArray*> argv;
   for (int i = 0; i < nargs; ++i) argv.push_back(args[std::min(i, 3)].get());
   const int nlhs = fuzz::result_count(in, 2);

@@ -70,6 +70,14 @@
 %! assert (size (Q), [0 7]);
 %! assert (KR, [0 0 0 0 0.25 0.5 1 1 1 1 1]);
 
+## A new knot may raise a multiplicity beyond d + 1: it is inserted, the curve's point
+## there repeats, and the curve is unchanged.
+%!test
+%! [Q, KR] = curverefine (2, [0 1 2; 0 2 0], [0 0 0 1 1 1], [0.25 0.25 0.25 0.25]);
+%! assert (Q, [0 0.25 0.5 0.5 0.5 1.25 2; 0 0.5 0.75 0.75 0.75 1.5 0]);
+%! assert (KR, [0 0 0 0.25 0.25 0.25 0.25 1 1 1]);
+%! assert (curvepoint (2, Q, KR, 0.5), [1; 1]);
+
 ## Wrong counts: the messages as the user sees them.
 %!error <curverefine: Four inputs required> curverefine (3, [0 1 2 3 4], [0 0 0 0 0.5 1 1 1 1])
 %!error <curverefine: Four inputs required> curverefine (1, 2, 3, 4, 5)
