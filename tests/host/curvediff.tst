@@ -97,6 +97,10 @@
 %!error <but knot 5 is Inf> curvediff (2, P, [0 0 0 1 Inf 1])
 %!error <knot 4 \(0.5\) is less than knot 3 \(1\)> curvediff (2, P, [0 0 1 0.5 1 1])
 
+## Sizes beyond int, on empty arrays that cost no memory.
+%!error <too many columns in control points \(2147483648; at most 2147483647\)> curvediff (2, zeros (0, 2^31), K)
+%!error id=curvediff:size curvediff (2, P, zeros (2^31, 0))
+
 ## A rejected call leaves the session working.
 %!test
 %! try

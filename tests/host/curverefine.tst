@@ -111,6 +111,11 @@
 ## A matrix of new knots: its first (column count) values in storage order.
 %!error <new knot 2 is -3> curverefine (3, P, K, [0.25 0.5; -3 9])
 
+## Sizes beyond int, on empty arrays that cost no memory (result sizes beyond int need
+## gigabytes of knots; the stand-in tests cover them).
+%!error <too many columns in new knots \(2147483648; at most 2147483647\)> curverefine (3, P, K, zeros (0, 2^31))
+%!error id=curverefine:size curverefine (3, zeros (2^31, 0), K, 0.5)
+
 ## A rejected call leaves the session working.
 %!test
 %! try
