@@ -71,29 +71,15 @@ HostMatrix read_matrix(const mxArray* arg, const char* fn, const char* name) {
 }
 
 void check_degree(const char* fn, int d, int low, int nc) {
-  if (d < low) report(fn, "degree", "degree must be at least %d, got %d", low, d);
+  check_degree_at_least(fn, d, low);
   if (d > nc - 1)
     report(fn, "degree", "degree %d needs at least %lld control points, got %d", d,
            static_cast<long long>(d) + 1, nc);
 }
 
 void check_knots(const char* fn, const HostMatrix& K, int nc, int d) {
-  const std::int64_t needed = static_cast<std::int64_t>(nc) + d + 1;
-  if (K.count < needed)
-    report(fn, "knots",
-           "knot vector needs at least %lld values for %d control points of degree %d, "
-           "got %lld", static_cast<long long>(needed), nc, d, static_cast<long long>(K.count));
-  char a[32];
-  char b[32];
-  for (std::int64_t i = 0; i < needed; ++i) {
-    if (!std::isfinite(K.data[i]))
-      report(fn, "knots", "knot vector must be finite, but knot %lld is %s",
-             static_cast<long long>(i + 1), show(K.data[i], a));
-    if (i > 0 && K.data[i] < K.data[i - 1])
-      report(fn, "knots", "knot vector must be non-decreasing, but knot %lld (%s) is less "
-             "than knot %lld (%s)", static_cast<long long>(i + 1), show(K.data[i], a),
-             static_cast<long long>(i), show(K.data[i - 1], b));
-  }
+  check_knot_count(fn, K, nc, d, 1, false);
+  check_knot_range(fn, K, 0, static_cast<std::int64_t>(nc) + d);
 }
 
 void check_knot_row(const char* fn, const HostMatrix& K) {
@@ -188,4 +174,65 @@ void check_interior_multiplicity(const char* fn, const HostMatrix& K, int nc, in
     }
     first = last + 1;
   }
+}
+
+// ---- Checks for the derivative and knot refinement --------------------------------
+
+void check_degree_at_least(const char* fn, int d, int low) {
+  if (d < low) report(fn, "degree", "degree must be at least %d, got %d", low, d);
+}
+
+void check_point_count(const char* fn, const HostMatrix& P, int least, const char* why) {
+  if (P.cols < least)
+    report(fn, "size", "%s needs at least %d control points, got %d", why, least, P.cols);
+}
+
+void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, int extra, bool exact) {
+  const std::int64_t needed = static_cast<std::int64_t>(nc) + d + extra;
+  if (exact ? K.count == needed : K.count >= needed) return;
+  report(fn, "knots", "knot vector needs %s %lld values for %d control points of degree %d, "
+         "got %lld", exact ? "exactly" : "at least", static_cast<long long>(needed), nc, d,
+         static_cast<long long>(K.count));
+}
+
+void check_knot_range(const char* fn, const HostMatrix& K, std::int64_t first,
+                      std::int64_t last) {
+  char a[32];
+  char b[32];
+  for (std::int64_t i = first; i <= last; ++i) {
+    if (!std::isfinite(K.data[i]))
+      report(fn, "knots", "knot vector must be finite, but knot %lld is %s",
+             static_cast<long long>(i + 1), show(K.data[i], a));
+    if (i > first && K.data[i] < K.data[i - 1])
+      report(fn, "knots", "knot vector must be non-decreasing, but knot %lld (%s) is less "
+             "than knot %lld (%s)", static_cast<long long>(i + 1), show(K.data[i], a),
+             static_cast<long long>(i), show(K.data[i - 1], b));
+  }
+}
+
+void check_new_knots(const char* fn, const HostMatrix& X, int nx, const HostMatrix& K, int d,
+                     int nc) {
+  const double low = K.data[d];
+  const double high = K.data[nc];
+  char a[32];
+  char b[32];
+  char c[32];
+  for (int j = 0; j < nx; ++j) {
+    const double x = X.data[j];
+    if (std::isnan(x))
+      report(fn, "newknots", "new knots must not be NaN, but new knot %d is NaN", j + 1);
+    if (x < low || x > high)
+      report(fn, "newknots", "new knots must lie within the parameter range [%s, %s], but new "
+             "knot %d is %s", show(low, a), show(high, b), j + 1, show(x, c));
+    if (j > 0 && x < X.data[j - 1])
+      report(fn, "newknots", "new knots must be non-decreasing, but new knot %d (%s) is less "
+             "than new knot %d (%s)", j + 1, show(x, a), j, show(X.data[j - 1], b));
+  }
+}
+
+int result_columns(const char* fn, const char* name, std::int64_t cols) {
+  if (cols > INT_MAX)
+    report(fn, "size", "%s would have %lld columns (at most %d)", name,
+           static_cast<long long>(cols), INT_MAX);
+  return static_cast<int>(cols);
 }

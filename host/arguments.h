@@ -6,6 +6,7 @@
 // before an entry allocates anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/host.h"
@@ -51,8 +52,6 @@ int row_length(const HostMatrix& row);
 
 // ---- Degree elevation (curveraise) ---------------------------------------------------
 
-#include <cstddef>
-
 // Room for the results of raising a curve by t, both counts checked against int and both
 // byte counts against the address range (kind "size"); the knot result is a row.
 struct RaiseRoom {
@@ -78,3 +77,25 @@ void check_clamped(const char* fn, const HostMatrix& K, int nc, int d);
 
 // No interior knot value (K[d+1..nc-1], clamped ends) occurs more than most times.
 void check_interior_multiplicity(const char* fn, const HostMatrix& K, int nc, int d, int most);
+
+// ---- Checks for the derivative and knot refinement --------------------------------
+
+// d >= low, with no upper bound (the derivative bounds its reads through the knot count).
+void check_degree_at_least(const char* fn, int d, int low);
+
+// At least `least` control points (columns of P); kind "size".
+void check_point_count(const char* fn, const HostMatrix& P, int least, const char* why);
+
+// At least nc + d + extra knots (extra may be negative), or exactly that many when exact.
+void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, int extra, bool exact);
+
+// K[first..last] (0-based, inclusive) finite and non-decreasing; messages count knots from 1.
+void check_knot_range(const char* fn, const HostMatrix& K, std::int64_t first, std::int64_t last);
+
+// The first nx new knots not NaN, non-decreasing and within [K[d], K[nc]]; kind "newknots".
+// K holds at least nc + 1 values and nx <= X.count.
+void check_new_knots(const char* fn, const HostMatrix& X, int nx, const HostMatrix& K, int d,
+                     int nc);
+
+// A result column count formed from argument sizes, rejected beyond int; kind "size".
+int result_columns(const char* fn, const char* name, std::int64_t cols);

@@ -27,6 +27,9 @@ TEST(SeedCorpus, ExamplesGiveTheDocumentedResults) {
   const Case cases[] = {
       {"curvepoint", "example-quadratic", {4, 1, fuzz::Extra::Parameters}, {0, 0, 1, 1.625, 2, 2.5, 5, 0}},
       {"curvepoint", "example-degree0", {4, 1, fuzz::Extra::Parameters}, {10, 10, 20, 30, 30}},
+      {"curvediff", "example-uneven", {3, 2, fuzz::Extra::None}, {20.0 / 3, 4, 20.0 / 7}},
+      {"curverefine", "example-full-multiplicity", {4, 2, fuzz::Extra::NewKnots},
+       {0, 0, 1, 2, 1.5, 2.5, 2, 2.25, 2, 2.25, 2.5, 2, 3, 1, 4, 0}},
       {"curveraise", "example-cubic", {4, 2, fuzz::Extra::Increment},
        {0, 0, 0.75, 1.5, 1.25, 2.25, 2, 2.625, 2.75, 1.5, 3.25, 0.75, 4, 0}},
   };

@@ -75,6 +75,28 @@ int main(int argc, char** argv) {
   save(point, "empty-parameters", structured(U, quadratic, 1, {}));
   broken(point, U, quadratic, 1, {0.5, 2.5});
 
+  const std::string diff = root + "/curvediff";
+  const fuzz::Extra none = fuzz::Extra::None;
+  const Curve arc{2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}};
+  save(diff, "example-arc", structured(none, arc, 2, {}));
+  save(diff, "example-uneven", structured(none, {2, 1, 4, {0, 1, 3, 4}, {0, 0, 0, 0.3, 1, 1, 1}}, 2, {}));
+  save(diff, "example-segment", structured(none, {1, 2, 2, {0, 0, 3, 6}, {0, 0, 2, 2}}, 1, {}));
+  save(diff, "example-double-knot",
+       structured(none, {1, 2, 4, {0, 0, 2, 1, 2, 3, 5, 3}, {0, 0, 0.5, 0.5, 1, 1}}, 2, {}));
+  broken(diff, none, arc, 2, {});
+
+  const std::string refine = root + "/curverefine";
+  const fuzz::Extra X = fuzz::Extra::NewKnots;
+  const Curve cubic5{3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+  save(refine, "example-middle", structured(X, arc, 2, {0.5}));
+  save(refine, "example-existing-knot", structured(X, cubic5, 2, {0.5}));
+  save(refine, "example-full-multiplicity", structured(X, cubic5, 2, {0.5, 0.5, 0.5}));
+  save(refine, "example-start", structured(X, cubic5, 2, {0}));
+  save(refine, "example-end", structured(X, cubic5, 1, {1}));
+  save(refine, "example-degree0", structured(X, {0, 1, 2, {1, 2}, {0, 0.5, 1}}, 2, {0.25}));
+  save(refine, "empty-new-knots", structured(X, cubic5, 2, {}));
+  broken(refine, X, cubic5, 2, {0.25, 0.75});
+
   const std::string raise = root + "/curveraise";
   const fuzz::Extra T = fuzz::Extra::Increment;
   const Curve bezier{2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}};

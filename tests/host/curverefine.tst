@@ -1,0 +1,132 @@
+## curverefine in the host, as a user calls it.
+
+%!shared P, K
+%! P = [0 1 2 3 4; 0 2 3 1 0];
+%! K = [0 0 0 0 0.5 1 1 1 1];
+
+## The documented examples, bit for bit.
+%!test
+%! [Q, KR] = curverefine (3, P, K, [0.5 0.5 0.5]);
+%! assert (Q, [0 1 1.5 2 2 2.5 3 4; 0 2 2.5 2.25 2.25 2 1 0]);
+%! assert (KR, [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1]);
+%!test
+%! [Q, KR] = curverefine (3, P, K, 0.5);
+%! assert (Q, [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
+%! assert (KR, [0 0 0 0 0.5 0.5 1 1 1 1]);
+%!test
+%! [Q, KR] = curverefine (3, P, K, 0);
+%! assert (Q, [0 0 1 2 3 4; 0 0 2 3 1 0]);
+%! assert (KR, [0 0 0 0 0 0.5 1 1 1 1]);
+%!test
+%! [Q, KR] = curverefine (3, P, K, 1);
+%! assert (Q, [P, [4; 0]]);
+%! assert (KR, [0 0 0 0 0.5 1 1 1 1 1]);
+%!test
+%! [Q, KR] = curverefine (2, [0 1 2; 0 2 0], [0 0 0 1 1 1], 0.5);
+%! assert (Q, [0 0.5 1.5 2; 0 1 1 0]);
+%! assert (KR, [0 0 0 0.5 1 1 1]);
+%!test
+%! [Q, KR] = curverefine (0, [1 2], [0 0.5 1], 0.25);
+%! assert (Q, [1 1 2]);
+%! assert (KR, [0 0.25 0.5 1]);
+
+## The refined curve is the same curve; knots inserted together or one by one give the
+## same knot vector.
+%!test
+%! Pc = [0 1 3 3 5 6 8 9; 0 3 4 1 2 5 0 2];
+%! Kc = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
+%! X = [0 0.2 1 1 1.5 2.25 2.9 3];
+%! [Q, KR] = curverefine (3, Pc, Kc, X);
+%! assert (KR, sort ([Kc X]));
+%! u = linspace (0, 3 - eps (3), 61);
+%! assert (curvepoint (3, Q, KR, u), curvepoint (3, Pc, Kc, u), 64 * eps (10));
+%! Q1 = Pc;  K1 = Kc;
+%! for x = X
+%!   [Q1, K1] = curverefine (3, Q1, K1, x);
+%! endfor
+%! assert (K1, KR);
+
+## Results and slots: one result or none gives the control points only.
+%!test
+%! curverefine (3, P, K, 0.5);
+%! assert (ans, [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
+%!assert (curverefine (3.9, P, K, 0.5), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0])
+%!assert (curverefine (-0.5, [1 2], [0 0.5 1], 0.25), [1 1 2])
+
+## Sizes come from the arguments. No new knots: the curve unchanged. A column of new
+## knots inserts only its first value (the others are not read).
+%!test
+%! [Q, KR] = curverefine (3, P, K, [0.5; NaN; 7]);
+%! assert (Q, [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
+%! assert (KR, [0 0 0 0 0.5 0.5 1 1 1 1]);
+%!test
+%! for X = {[], zeros(1, 0), zeros(0, 3)}
+%!   [Q, KR] = curverefine (3, P, K, X{1});
+%!   assert (Q, P);
+%!   assert (KR, K);
+%! endfor
+%!test
+%! [Q, KR] = curverefine (3, zeros (0, 5), K, [0.25 1]);
+%! assert (size (Q), [0 7]);
+%! assert (KR, [0 0 0 0 0.25 0.5 1 1 1 1 1]);
+
+## A new knot may raise a multiplicity beyond d + 1: it is inserted, the curve's point
+## there repeats, and the curve is unchanged.
+%!test
+%! [Q, KR] = curverefine (2, [0 1 2; 0 2 0], [0 0 0 1 1 1], [0.25 0.25 0.25 0.25]);
+%! assert (Q, [0 0.25 0.5 0.5 0.5 1.25 2; 0 0.5 0.75 0.75 0.75 1.5 0]);
+%! assert (KR, [0 0 0 0.25 0.25 0.25 0.25 1 1 1]);
+%! assert (curvepoint (2, Q, KR, 0.5), [1; 1]);
+
+## Wrong counts: the messages as the user sees them.
+%!error <curverefine: Four inputs required> curverefine (3, [0 1 2 3 4], [0 0 0 0 0.5 1 1 1 1])
+%!error <curverefine: Four inputs required> curverefine (1, 2, 3, 4, 5)
+%!error <curverefine: Maximum of two outputs required> [a, b, c] = curverefine (3, [0 1 2 3 4], [0 0 0 0 0.5 1 1 1 1], 0.5)
+
+## Input outside the preconditions: clear errors with identifiers.
+%!error id=curverefine:class curverefine (uint8 (3), P, K, 0.5)
+%!error id=curverefine:class curverefine (3, single (P), K, 0.5)
+%!error id=curverefine:class curverefine (3, P, K > 0, 0.5)
+%!error id=curverefine:class curverefine (3, P, K, "a")
+%!error id=curverefine:class curverefine (3, P, K, 0.5i)
+%!error id=curverefine:class curverefine (3, P, sparse (K), 0.5)
+%!error id=curverefine:class curverefine (3, P, K, {0.5})
+%!error <new knots must be a real, full double matrix, got function_handle> curverefine (3, P, K, @sin)
+%!error <degree must be a scalar, got a 1x2 matrix> curverefine ([3 3], P, K, 0.5)
+%!error <degree must be finite and within the int range, got Inf> curverefine (Inf, P, K, 0.5)
+%!error <curverefine: degree must be at least 0, got -1> curverefine (-1, P, K, 0.5)
+%!error <degree 5 needs at least 6 control points, got 5> curverefine (5, P, [K 1 1], 0.5)
+%!error id=curverefine:degree curverefine (0, zeros (2, 0), 0, 0.5)
+%!error <knot vector must be a single row, got a 9x1 matrix> curverefine (3, P, K', 0.5)
+%!error <knot vector must be a single row, got a 3x3 matrix> curverefine (3, P, reshape (K, 3, 3), 0.5)
+%!error <knot vector needs exactly 9 values for 5 control points of degree 3, got 8> curverefine (3, P, [0 0 0 0 1 1 1 1], 0.5)
+%!error <knot vector needs exactly 9 values for 5 control points of degree 3, got 10> curverefine (3, P, [K 2], 0.5)
+%!error <knot vector must be finite, but knot 5 is NaN> curverefine (3, P, [0 0 0 0 NaN 1 1 1 1], 0.5)
+%!error <knot 9 \(0.9\) is less than knot 8 \(1\)> curverefine (3, P, [0 0 0 0 0.5 1 1 1 0.9], 0.5)
+%!error <curverefine: new knots must be non-decreasing, but new knot 3 \(0.25\) is less than new knot 2 \(0.75\)> curverefine (3, P, K, [0.5 0.75 0.25])
+%!error <new knots must not be NaN, but new knot 2 is NaN> curverefine (3, P, K, [0.25 NaN])
+%!error <new knots must lie within the parameter range \[0, 1\], but new knot 1 is -0.125> curverefine (3, P, K, [-0.125 0.5])
+%!error <new knots must lie within the parameter range \[0, 1\], but new knot 2 is 1.5> curverefine (3, P, K, [0.5 1.5])
+%!error <but new knot 1 is -Inf> curverefine (3, P, K, -Inf)
+## A matrix of new knots: its first (column count) values in storage order.
+%!error <new knot 2 is -3> curverefine (3, P, K, [0.25 0.5; -3 9])
+
+## Sizes beyond int, on empty arrays that cost no memory (result sizes beyond int need
+## gigabytes of knots; the stand-in tests cover them).
+%!error <too many columns in new knots \(2147483648; at most 2147483647\)> curverefine (3, P, K, zeros (0, 2^31))
+%!error id=curverefine:size curverefine (3, zeros (2^31, 0), K, 0.5)
+
+## A rejected call leaves the session working.
+%!test
+%! try
+%!   curverefine (3, P, K, [0.75 0.25]);
+%! catch err
+%!   assert (err.identifier, "curverefine:newknots");
+%! end_try_catch
+%! assert (curverefine (3, P, K, 0.5), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
+
+## The help text answers.
+%!test
+%! text = get_help_text ("curverefine");
+%! assert (! isempty (strfind (text, "Insert knots into a B-spline curve")));
+%! assert (! isempty (strfind (text, "Example")));

@@ -1,0 +1,227 @@
+// The knot-refinement worker on plain arrays, against the recording allocator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "plugins/curvepoint/evaluate_curve.h"
+#include "plugins/curverefine/refine_knots.h"
+#include "standin_host.h"
+#include "support/fixtures.h"
+#include "support/oracle.h"
+
+using standin::Service;
+
+namespace {
+
+// Results start as this marker, one element longer than the worker may write, so that a
+// test sees both an element never written and a write past the end.
+const std::uint64_t kMarkerBits = 0x7FF40000FEEDF00Dull;
+double marker() {
+  double x;
+  std::memcpy(&x, &kMarkerBits, sizeof x);
+  return x;
+}
+bool is_marker(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits == kMarkerBits;
+}
+
+// The refined curve, after checking that the worker wrote each element and nothing past.
+fixture::Curve refine(const fixture::Curve& c, const std::vector<double>& X) {
+  const int nx = static_cast<int>(X.size());
+  fixture::Curve r{c.d, c.dim, c.nc + nx, {}, {}};
+  r.P.assign(static_cast<size_t>(c.dim) * r.nc + 1, marker());
+  r.K.assign(c.K.size() + X.size() + 1, marker());
+  refine_knots(c.d, c.P.data(), c.dim, c.nc, c.K.data(), static_cast<int>(c.K.size()),
+               X.empty() ? nullptr : X.data(), nx, r.P.data(), r.K.data());
+  EXPECT_TRUE(is_marker(r.P.back()) && is_marker(r.K.back())) << "written past the result";
+  r.P.pop_back();
+  r.K.pop_back();
+  for (double x : r.P) EXPECT_FALSE(is_marker(x)) << "a control point left unwritten";
+  for (double x : r.K) EXPECT_FALSE(is_marker(x)) << "a knot left unwritten";
+  return r;
+}
+
+std::vector<double> points(const fixture::Curve& c, const std::vector<double>& U) {
+  std::vector<double> R(static_cast<size_t>(c.dim) * U.size());
+  evaluate_curve(c.d, c.P.data(), c.dim, c.nc, c.K.data(), U.data(), static_cast<int>(U.size()),
+                 R.data());
+  return R;
+}
+
+fixture::Curve cubic_5() {
+  return {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+}
+
+class RefineKnotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::clear_record(); }
+  void TearDown() override { EXPECT_EQ(standin::outstanding_blocks(), 0u); }
+};
+
+TEST_F(RefineKnotsTest, WorkedExamplesAreExact) {
+  struct Case {
+    const char* what;
+    fixture::Curve curve;
+    std::vector<double> X;
+    std::vector<double> Q;
+    std::vector<double> K;
+  };
+  const Case cases[] = {
+      {"quadratic, one knot in the middle", {2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}},
+       {0.5}, {0, 0, 0.5, 1, 1.5, 1, 2, 0}, {0, 0, 0, 0.5, 1, 1, 1}},
+      {"cubic, a value that is already a knot", cubic_5(), {0.5},
+       {0, 0, 1, 2, 1.5, 2.5, 2.5, 2, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1}},
+      // Multiplicity d + 1 in one call: the curve's point at 0.5 stands twice.
+      {"cubic, 0.5 three times", cubic_5(), {0.5, 0.5, 0.5},
+       {0, 0, 1, 2, 1.5, 2.5, 2, 2.25, 2, 2.25, 2.5, 2, 3, 1, 4, 0},
+       {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
+      {"cubic, the first parameter", cubic_5(), {0},
+       {0, 0, 0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1}},
+      {"cubic, the last parameter", cubic_5(), {1},
+       {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1, 1}},
+      // The first parameter twice: the second pass meets the first one placed above it,
+      // and only the zero test keeps it from dividing 0 by 0 (K[0..3] are 0 too).
+      {"cubic, the first parameter twice", cubic_5(), {0, 0},
+       {0, 0, 0, 0, 0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1}},
+      // Dyadic knots keep every blend exact; 0.5 ends at multiplicity 3 = d, so control
+      // point 4 is the curve's point there.
+      {"cubic, three knots in one sweep", cubic_5(), {0.25, 0.5, 0.5},
+       {0, 0, 0.5, 1, 1.25, 2.25, 1.75, 2.375, 2, 2.25, 2.5, 2, 3, 1, 4, 0},
+       {0, 0, 0, 0, 0.25, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
+      // No blend at degree 0: the point of the span is doubled.
+      {"degree 0", {0, 1, 2, {1, 2}, {0, 0.5, 1}}, {0.25}, {1, 1, 2}, {0, 0.25, 0.5, 1}},
+      {"no coordinates", {2, 0, 3, {}, {0, 0, 0, 1, 1, 1}}, {0.25, 0.75}, {},
+       {0, 0, 0, 0.25, 0.75, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fixture::Curve r = refine(c.curve, c.X);
+    EXPECT_EQ(r.P, c.Q);
+    EXPECT_EQ(r.K, c.K);
+  }
+}
+
+// Nothing to insert: the curve as it was, and X is never read (it is null here).
+TEST_F(RefineKnotsTest, NoNewKnotsCopiesTheCurve) {
+  for (const fixture::Curve& c : {fixture::quadratic(), fixture::cubic_3d()}) {
+    const fixture::Curve r = refine(c, {});
+    EXPECT_EQ(r.P, c.P);
+    EXPECT_EQ(r.K, c.K);
+  }
+}
+
+// New knots drawn from the parameter range's grid of eighths, the existing knots and both
+// ends included, so that they meet old knots and each other.
+std::vector<double> random_new_knots(std::mt19937& rng, const fixture::Curve& c) {
+  const double low = c.K[c.d], high = c.K[c.nc];
+  std::uniform_int_distribution<int> count(1, 7);
+  std::uniform_int_distribution<int> eighth(0, 8);
+  std::vector<double> X(count(rng));
+  for (double& x : X) {
+    const int e = eighth(rng);
+    x = e == 8 ? c.K[c.d + rng() % (c.nc - c.d + 1)] : low + e * ((high - low) / 8);
+  }
+  std::sort(X.begin(), X.end());
+  return X;
+}
+
+// Parameters across the range: every knot, just below each, and one inside each span. The
+// end itself is probed just below: a knot inserted there leaves the last span empty, and
+// evaluation at the very end uses that span.
+std::vector<double> probes(const fixture::Curve& r) {
+  const double end = r.K[r.nc];
+  std::vector<double> U;
+  for (int s = r.d; s < r.nc && r.K[s] < end; ++s) {
+    U.push_back(r.K[s]);
+    if (s > r.d) U.push_back(std::nextafter(r.K[s], -INFINITY));
+    U.push_back(r.K[s] + 0.37 * (r.K[s + 1] - r.K[s]));
+  }
+  U.push_back(std::nextafter(end, -INFINITY));
+  return U;
+}
+
+// The refined and the original curve round differently, each within a few units in the
+// last place of the largest coordinate (|P| <= 10 in the random curves): the bound is a
+// count of the ulps of 10.
+const double kUlpOfTen = std::nextafter(10.0, 11.0) - 10.0;
+const double kShapeTolerance = 8 * kUlpOfTen;
+
+TEST_F(RefineKnotsTest, RandomCurvesKeepTheirShapeAndMergeTheKnots) {
+  std::mt19937 rng(7411);
+  for (int n = 0; n < 300; ++n) {
+    const fixture::Curve c = fixture::random_curve(rng, 0, 5, true);
+    const std::vector<double> X = random_new_knots(rng, c);
+    SCOPED_TRACE(::testing::Message() << "curve " << n << ", degree " << c.d << ", "
+                                      << X.size() << " new knots from " << X[0]);
+    const fixture::Curve r = refine(c, X);
+    std::vector<double> merged(c.K.size() + X.size());
+    std::merge(c.K.begin(), c.K.end(), X.begin(), X.end(), merged.begin());
+    ASSERT_EQ(r.K, merged);
+    const std::vector<double> U = probes(r);
+    const std::vector<double> before = points(c, U);
+    const std::vector<double> after = points(r, U);
+    for (size_t k = 0; k < U.size() * c.dim; ++k)
+      ASSERT_NEAR(after[k], before[k], kShapeTolerance) << "at " << U[k / c.dim];
+  }
+}
+
+// The knots come out the same bit for bit; the control points need not (where a knot
+// stands more than d times, a control point plays no part in the curve), the curve must.
+TEST_F(RefineKnotsTest, OneByOneGivesTheSameKnotsAndCurveAsAllAtOnce) {
+  std::mt19937 rng(99);
+  for (int n = 0; n < 100; ++n) {
+    const fixture::Curve c = fixture::random_curve(rng, 0, 5, true);
+    const std::vector<double> X = random_new_knots(rng, c);
+    SCOPED_TRACE(::testing::Message() << "curve " << n << ", degree " << c.d);
+    const fixture::Curve at_once = refine(c, X);
+    fixture::Curve stepwise = c;
+    for (double x : X) stepwise = refine(stepwise, {x});
+    ASSERT_EQ(stepwise.K, at_once.K);
+    const std::vector<double> U = probes(at_once);
+    const std::vector<double> a = points(at_once, U);
+    const std::vector<double> b = points(stepwise, U);
+    for (size_t k = 0; k < a.size(); ++k)
+      ASSERT_NEAR(b[k], a[k], kShapeTolerance) << "at " << U[k / c.dim];
+  }
+}
+
+// A knot inserted until it stands d times puts a control point on the curve there.
+TEST_F(RefineKnotsTest, FullMultiplicityLandsOnTheCurve) {
+  const double kTolerance = 1e-12;  // the recursion sums in another order
+  for (const fixture::Curve& c : {fixture::cubic_2d(), fixture::cubic_3d()}) {
+    const double u = 1.75;
+    const fixture::Curve r = refine(c, std::vector<double>(c.d, u));
+    const std::vector<double> x = oracle::point(c.d, c.P, c.dim, c.nc, c.K, u);
+    // The new knots stand at K'[7..9], so control point 7 - 1 = 6 is the curve's point.
+    for (int k = 0; k < c.dim; ++k) EXPECT_NEAR(r.P[6 * c.dim + k], x[k], kTolerance);
+  }
+}
+
+// The views over P and Q and nothing else, P's released first; also with no new knots.
+TEST_F(RefineKnotsTest, TakesOnlyTheTwoViews) {
+  const fixture::Curve c = fixture::cubic_3d();
+  for (const std::vector<double>& X : {std::vector<double>{0.2, 1, 2.5}, std::vector<double>{}}) {
+    standin::clear_record();
+    refine(c, X);
+    const auto& calls = standin::recorded();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].service, Service::Malloc);
+    EXPECT_EQ(calls[0].size, c.nc * sizeof(double*));
+    EXPECT_EQ(calls[1].service, Service::Malloc);
+    EXPECT_EQ(calls[1].size, (c.nc + X.size()) * sizeof(double*));
+    EXPECT_EQ(calls[2].service, Service::Free);
+    EXPECT_EQ(calls[2].subject, calls[0].subject);
+    EXPECT_EQ(calls[3].service, Service::Free);
+    EXPECT_EQ(calls[3].subject, calls[1].subject);
+  }
+}
+
+}  // namespace
