@@ -1,0 +1,16 @@
+% B-spline curve plug-ins.
+% Version 1.0.0 22-Dec-2026
+%
+% Curves (compiled plug-ins)
+%   curvepoint    - Points of a B-spline curve at a row of parameters.
+%   curvediff     - Derivative of a B-spline curve, as a B-spline curve of one degree less.
+%   curverefine   - Insert knots into a B-spline curve without changing its shape.
+%   curveraise    - Raise the degree of a B-spline curve without changing its shape.
+%
+% Building and trying them
+%   build_plugins - Compile the B-spline curve plug-ins with the host's own mex command.
+%   curvedemo     - Demonstrate the B-spline curve plug-ins on a sample curve.
+%
+% A curve is its degree d, its control points P (DIM x NC, one column per point) and its
+% knot vector K (NC+D+1 non-decreasing values). Every plug-in checks its input and fails
+% with an error identifier such as curvepoint:knots before it allocates anything.
