@@ -6,7 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "plugins/curvediff/derivative_curve.h"
 #include "plugins/curvepoint/evaluate_curve.h"
+#include "plugins/curveraise/raise_degree.h"
+#include "plugins/curverefine/refine_knots.h"
 
 namespace {
 
@@ -34,9 +37,9 @@ std::vector<double> parameters(const Curve& c, int n, bool shuffled) {
   return U;
 }
 
-void per_unit(benchmark::State& state, std::int64_t units, const char* name) {
+void per_unit(benchmark::State& state, std::int64_t units) {
   state.SetItemsProcessed(state.iterations() * units);
-  state.counters[name] = benchmark::Counter(static_cast<double>(units),
+  state.counters["s/unit"] = benchmark::Counter(static_cast<double>(units),
                                             benchmark::Counter::kIsIterationInvariantRate |
                                                 benchmark::Counter::kInvert);
 }
@@ -49,7 +52,48 @@ void points(benchmark::State& state, int d, int dim, int nu, bool shuffled) {
     evaluate_curve(c.d, c.P.data(), dim, c.nc, c.K.data(), U.data(), nu, R.data());
     benchmark::DoNotOptimize(R.data());
   }
-  per_unit(state, nu, "s/param");
+  per_unit(state, nu);
+}
+
+void derivative(benchmark::State& state, int d, int dim, int nc) {
+  const Curve c = uniform_curve(d, dim, nc);
+  std::vector<double> Q(static_cast<size_t>(dim) * (nc - 1));
+  std::vector<double> KQ(c.K.size() - 2);
+  for (auto _ : state) {
+    derivative_curve(d, c.P.data(), dim, nc, c.K.data(), static_cast<int>(c.K.size()), Q.data(),
+                     KQ.data());
+    benchmark::DoNotOptimize(Q.data());
+  }
+  per_unit(state, nc);
+}
+
+// The midpoint of every span inserted in one call.
+void refine(benchmark::State& state, int d, int dim, int nc) {
+  const Curve c = uniform_curve(d, dim, nc);
+  std::vector<double> X;
+  for (int i = 0; i < nc - d; ++i) X.push_back(i + 0.5);
+  const int nx = static_cast<int>(X.size());
+  std::vector<double> Q(static_cast<size_t>(dim) * (nc + nx));
+  std::vector<double> KQ(c.K.size() + nx);
+  for (auto _ : state) {
+    refine_knots(d, c.P.data(), dim, nc, c.K.data(), static_cast<int>(c.K.size()), X.data(), nx,
+                 Q.data(), KQ.data());
+    benchmark::DoNotOptimize(Q.data());
+  }
+  per_unit(state, nx);
+}
+
+void raise(benchmark::State& state, int d, int t, int dim, int nc) {
+  const Curve c = uniform_curve(d, dim, nc);
+  const int nk = static_cast<int>(c.K.size());
+  std::vector<double> Q(static_cast<size_t>(t + 1) * dim * nc);
+  std::vector<double> KQ(static_cast<size_t>(t + 1) * nk);
+  int nh = 0;
+  for (auto _ : state) {
+    raise_degree(d, c.P.data(), dim, nc, c.K.data(), nk, t, &nh, Q.data(), KQ.data());
+    benchmark::DoNotOptimize(Q.data());
+  }
+  per_unit(state, nc);
 }
 
 }  // namespace
@@ -59,5 +103,10 @@ BENCHMARK_CAPTURE(points, E2_d3_dim3_shuffled, 3, 3, 1000000, true)->Unit(benchm
 BENCHMARK_CAPTURE(points, E3_d1_dim2, 1, 2, 1000000, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(points, E4_d5_dim3, 5, 3, 1000000, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(points, tiny_nu1, 3, 3, 1, false)->Unit(benchmark::kNanosecond);
+
+BENCHMARK_CAPTURE(derivative, D1_d3_dim3, 3, 3, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(refine, R1_d3_dim3, 3, 3, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(raise, U1_d3_t2_dim3, 3, 2, 3, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(raise, U2_d2_t1_dim3, 2, 1, 3, 10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
