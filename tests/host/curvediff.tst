@@ -115,3 +115,9 @@
 %! text = get_help_text ("curvediff");
 %! assert (! isempty (strfind (text, "Derivative of a B-spline curve")));
 %! assert (! isempty (strfind (text, "Example")));
+
+## Knots that are not clamped are differentiated as given.
+%!test
+%! [Q, KD] = curvediff (2, [0 1 3 4 5; 0 2 3 1 0], [0 1 2 3 4 5 6 7]);
+%! assert (Q, [1 2 1 1; 2 1 -2 -1]);
+%! assert (KD, [1 2 3 4 5 6]);

@@ -81,3 +81,26 @@
 %! text = get_help_text ("curvepoint");
 %! assert (! isempty (strfind (text, "Points of a B-spline curve")));
 %! assert (! isempty (strfind (text, "Example")));
+
+## Knot vectors that are not clamped, or repeat knots, are evaluated as given.
+%!test
+%! U = [2 2.5 3 4];
+%! R = curvepoint (2, P, [0 1 2 3 4 5 6 7], U);     # uniform, unclamped: range [2, 5]
+%! assert (size (R), [2 4]);
+%! assert (R(:,1), [0.5; 1]);                        # (P1 + P2) / 2 at the start
+%!test
+%! ## A knot of multiplicity d + 1 inside: the curve jumps there and the point at the knot
+%! ## is the start of the piece on the right.
+%! P6 = [0 1 3 4 5 6; 0 2 3 1 0 2];
+%! R = curvepoint (2, P6, [0 0 0 1 1 1 2 2 2], [0.5 1 1.5]);
+%! assert (R(:,2), P6(:,4));
+%! assert (R(:,1), [1.25; 1.75]);                  # the left piece is a Bezier curve
+%!test
+%! ## An end knot repeated d + 2 times leaves the last span empty: NaN at the end parameter.
+%! R = curvepoint (2, [0 1 2 3; 0 1 0 1], [0 0 0 1 1 1 1], [0.5 1]);
+%! assert (all (isfinite (R(:,1))));
+%! assert (all (isnan (R(:,2))));
+
+## Sizes beyond int are rejected before anything is read.
+%!error <too many columns in control points \(2147483648; at most 2147483647\)> curvepoint (2, zeros (0, 2^31), [0 0 0 1 1 1], 0.5)
+%!error id=curvepoint:size curvepoint (2, [0 1 3 4 5; 0 2 3 1 0], [0 0 0 1 2 3 3 3], zeros (2^31, 0))

@@ -130,3 +130,12 @@
 %! text = get_help_text ("curverefine");
 %! assert (! isempty (strfind (text, "Insert knots into a B-spline curve")));
 %! assert (! isempty (strfind (text, "Example")));
+
+## Knots that are not clamped are refined as given: the curve stays the same.
+%!test
+%! P = [0 1 3 4 5; 0 2 3 1 0];
+%! K = [0 1 2 3 4 5 6 7];
+%! [Q, KR] = curverefine (2, P, K, [2.5 3.5 3.5 4.25]);
+%! assert (KR, [0 1 2 2.5 3 3.5 3.5 4 4.25 5 6 7]);
+%! U = linspace (2, 5, 31)(1:end-1);
+%! assert (curvepoint (2, Q, KR, U), curvepoint (2, P, K, U), 4 * eps (8));
