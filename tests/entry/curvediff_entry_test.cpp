@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "standin_host.h"
+#include "support/entry_checks.h"
 #include "support/fixtures.h"
 
 using standin::Array;
@@ -16,13 +17,13 @@ using standin::Service;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using entry::expect_clean;
+using entry::expect_rejected;
+using entry::expect_values;
+using entry::kInf;
+using entry::kNaN;
 
-const standin::Plugin& plugin() {
-  static const standin::Plugin loaded(STANDIN_DIR "/curvediff.so");
-  return loaded;
-}
+const standin::Plugin& plugin() { return entry::plugin("curvediff"); }
 
 // The three arguments of one call, owned here.
 struct Args {
@@ -36,35 +37,6 @@ Args curve_args(const fixture::Curve& c) {
 
 // The quadratic arc of the worked example: Q = (2, 4), (2, -4), K' = 0, 0, 1, 1.
 Args arc() { return curve_args({2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}}); }
-
-// What every call must leave behind, whether it failed or not.
-void expect_clean(const Call& call) {
-  EXPECT_FALSE(call.slot_overrun);
-  EXPECT_EQ(call.outstanding, 0u);
-  EXPECT_EQ(call.stray_arrays, 0u);
-  EXPECT_TRUE(call.misuse.empty()) << call.misuse.front();
-}
-
-// A rejected call: the error came before anything was allocated or created.
-void expect_rejected(const Call& call, const std::string& id, const std::string& message) {
-  EXPECT_TRUE(call.failed);
-  EXPECT_EQ(call.id, id);
-  EXPECT_EQ(call.message, message);
-  EXPECT_EQ(call.count(Service::Malloc), 0u);
-  EXPECT_EQ(call.count(Service::CreateDoubleMatrix), 0u);
-  expect_clean(call);
-}
-
-// Equal bit for bit, NaN matching NaN, and never the stand-in's unwritten marker.
-void expect_values(const mxArray* result, const std::vector<double>& expected) {
-  const std::vector<double> got = standin::values(result);
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_FALSE(standin::unwritten(got[i])) << "element " << i << " never written";
-    EXPECT_TRUE(got[i] == expected[i] || (std::isnan(got[i]) && std::isnan(expected[i])))
-        << "element " << i << ": " << got[i] << " for " << expected[i];
-  }
-}
 
 TEST(CurvediffEntry, CountChecksComeFirstAndReadNothing) {
   struct Case { int nargs, nlhs; const char* message; };

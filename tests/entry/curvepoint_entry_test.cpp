@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "standin_host.h"
+#include "support/entry_checks.h"
 #include "support/fixtures.h"
 
 using standin::Array;
@@ -15,13 +16,12 @@ using standin::Service;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using entry::expect_clean;
+using entry::expect_rejected;
+using entry::kInf;
+using entry::kNaN;
 
-const standin::Plugin& plugin() {
-  static const standin::Plugin loaded(STANDIN_DIR "/curvepoint.so");
-  return loaded;
-}
+const standin::Plugin& plugin() { return entry::plugin("curvepoint"); }
 
 // The four arguments of one call, owned here.
 struct Args {
@@ -35,24 +35,6 @@ Args curve_args(const fixture::Curve& c, Array U) {
 
 Args quadratic_at(const std::vector<double>& U) {
   return curve_args(fixture::quadratic(), standin::row(U));
-}
-
-// What every call must leave behind, whether it failed or not.
-void expect_clean(const Call& call) {
-  EXPECT_FALSE(call.slot_overrun);
-  EXPECT_EQ(call.outstanding, 0u);
-  EXPECT_EQ(call.stray_arrays, 0u);
-  EXPECT_TRUE(call.misuse.empty()) << call.misuse.front();
-}
-
-// A rejected call: the error came before anything was allocated or created.
-void expect_rejected(const Call& call, const std::string& id, const std::string& message) {
-  EXPECT_TRUE(call.failed);
-  EXPECT_EQ(call.id, id);
-  EXPECT_EQ(call.message, message);
-  EXPECT_EQ(call.count(Service::Malloc), 0u);
-  EXPECT_EQ(call.count(Service::CreateDoubleMatrix), 0u);
-  expect_clean(call);
 }
 
 TEST(CurvepointEntry, CountChecksComeFirstAndReadNothing) {

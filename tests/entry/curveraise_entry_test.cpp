@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "standin_host.h"
+#include "support/entry_checks.h"
 #include "support/fixtures.h"
 
 using standin::Array;
@@ -16,13 +17,13 @@ using standin::Service;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using entry::expect_clean;
+using entry::expect_rejected;
+using entry::kInf;
+using entry::kNaN;
+using entry::only;
 
-const standin::Plugin& plugin() {
-  static const standin::Plugin loaded(STANDIN_DIR "/curveraise.so");
-  return loaded;
-}
+const standin::Plugin& plugin() { return entry::plugin("curveraise"); }
 
 struct Args {
   Array d, P, K, t;
@@ -34,34 +35,7 @@ Args curve_args(const fixture::Curve& c, double t) {
           standin::scalar(t)};
 }
 
-// The cubic with one interior knot of the worked example.
-fixture::Curve cubic() {
-  return {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
-}
-
-void expect_clean(const Call& call) {
-  EXPECT_FALSE(call.slot_overrun);
-  EXPECT_EQ(call.outstanding, 0u);
-  EXPECT_EQ(call.stray_arrays, 0u);
-  EXPECT_TRUE(call.misuse.empty()) << call.misuse.front();
-}
-
-void expect_rejected(const Call& call, const std::string& id, const std::string& message) {
-  EXPECT_TRUE(call.failed);
-  EXPECT_EQ(call.id, id);
-  EXPECT_EQ(call.message, message);
-  EXPECT_EQ(call.count(Service::Malloc), 0u);
-  EXPECT_EQ(call.count(Service::CreateDoubleMatrix), 0u);
-  expect_clean(call);
-}
-
-std::vector<Event> only(const Call& call, std::initializer_list<Service> services) {
-  std::vector<Event> events;
-  for (const Event& e : call.events)
-    for (Service s : services)
-      if (e.service == s) events.push_back(e);
-  return events;
-}
+fixture::Curve cubic() { return fixture::cubic_one_knot(); }
 
 // A successful call: the two blocks first, results created after the worker has run and
 // sized to fit the blocks, every element written, the knot block freed before the

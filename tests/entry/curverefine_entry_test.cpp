@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "standin_host.h"
+#include "support/entry_checks.h"
 #include "support/fixtures.h"
 
 using standin::Array;
@@ -15,13 +16,12 @@ using standin::Service;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using entry::expect_clean;
+using entry::expect_rejected;
+using entry::kInf;
+using entry::kNaN;
 
-const standin::Plugin& plugin() {
-  static const standin::Plugin loaded(STANDIN_DIR "/curverefine.so");
-  return loaded;
-}
+const standin::Plugin& plugin() { return entry::plugin("curverefine"); }
 
 // The four arguments of one call, owned here.
 struct Args {
@@ -30,8 +30,8 @@ struct Args {
 };
 
 // The cubic of the worked examples, 2 x 5 control points and 9 knots, with new knots X.
-const std::vector<double> kPoints = {0, 0, 1, 2, 2, 3, 3, 1, 4, 0};
-const std::vector<double> kKnots = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+const std::vector<double> kPoints = fixture::cubic_one_knot().P;
+const std::vector<double> kKnots = fixture::cubic_one_knot().K;
 Args cubic(Array X) {
   return {standin::scalar(3), standin::matrix(2, 5, kPoints), standin::row(kKnots),
           std::move(X)};
@@ -39,24 +39,6 @@ Args cubic(Array X) {
 // Inserting 0.5 once: its expected results.
 const std::vector<double> kOnceQ = {0, 0, 1, 2, 1.5, 2.5, 2.5, 2, 3, 1, 4, 0};
 const std::vector<double> kOnceK = {0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1};
-
-// What every call must leave behind, whether it failed or not.
-void expect_clean(const Call& call) {
-  EXPECT_FALSE(call.slot_overrun);
-  EXPECT_EQ(call.outstanding, 0u);
-  EXPECT_EQ(call.stray_arrays, 0u);
-  EXPECT_TRUE(call.misuse.empty()) << call.misuse.front();
-}
-
-// A rejected call: the error came before anything was allocated or created.
-void expect_rejected(const Call& call, const std::string& id, const std::string& message) {
-  EXPECT_TRUE(call.failed);
-  EXPECT_EQ(call.id, id);
-  EXPECT_EQ(call.message, message);
-  EXPECT_EQ(call.count(Service::Malloc), 0u);
-  EXPECT_EQ(call.count(Service::CreateDoubleMatrix), 0u);
-  expect_clean(call);
-}
 
 void expect_result(const mxArray* result, size_t rows, size_t cols,
                    const std::vector<double>& values) {

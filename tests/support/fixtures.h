@@ -29,6 +29,12 @@ inline Curve cubic_2d() {
           {0, 0, 0, 0, 0.5, 1, 1, 2.25, 3, 3, 3, 3}};
 }
 
+// The planar cubic with one simple interior knot of the documented refinement and
+// elevation examples (inserting 0.5 three times, raising by 1).
+inline Curve cubic_one_knot() {
+  return {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+}
+
 inline Curve cubic_3d() {
   return {3, 3, 8,
           {0, 0, 0, 1, 3, -1, 3, 4, 2, 5, 1, 0, 6, 2, -2, 8, 5, 1, 9, 0, 3, 11, 2, 0},

@@ -56,9 +56,7 @@ std::vector<double> points(const fixture::Curve& c, const std::vector<double>& U
   return R;
 }
 
-fixture::Curve cubic_5() {
-  return {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
-}
+fixture::Curve cubic_5() { return fixture::cubic_one_knot(); }
 
 class RefineKnotsTest : public ::testing::Test {
  protected:
