@@ -39,19 +39,11 @@ Args curve_args(const fixture::Curve& c) {
 Args arc() { return curve_args({2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}}); }
 
 TEST(CurvediffEntry, CountChecksComeFirstAndReadNothing) {
-  struct Case { int nargs, nlhs; const char* message; };
   const Args a = arc();
-  for (Case c : {Case{2, 1, "Three inputs required\n"}, Case{4, 0, "Three inputs required\n"},
-                 Case{4, 3, "Three inputs required\n"}, Case{0, 2, "Three inputs required\n"},
-                 Case{3, 3, "Two output required maximum\n"}}) {
-    SCOPED_TRACE(::testing::Message() << c.nargs << " arguments, " << c.nlhs << " results");
-    std::vector<const mxArray*> args = a.all();
-    args.resize(c.nargs, a.K.get());
-    const Call call = plugin().call(c.nlhs, args);
-    expect_rejected(call, "", c.message);
-    ASSERT_EQ(call.events.size(), 1u);  // the message and nothing else
-    EXPECT_EQ(call.events[0].service, Service::ErrMsgTxt);
-  }
+  entry::expect_count_checks(plugin(), a.all(),
+      {{2, 1, "Three inputs required\n"}, {4, 0, "Three inputs required\n"},
+       {4, 3, "Three inputs required\n"}, {0, 2, "Three inputs required\n"},
+       {3, 3, "Two output required maximum\n"}});
 }
 
 // The host hands max(nlhs, 1) slots. Both results are created first and both are filled;

@@ -38,20 +38,11 @@ Args quadratic_at(const std::vector<double>& U) {
 }
 
 TEST(CurvepointEntry, CountChecksComeFirstAndReadNothing) {
-  struct Case { int nargs, nlhs; const char* message; };
   const Args a = quadratic_at({0.5});
-  for (Case c : {Case{3, 1, "Four inputs required\n"}, Case{5, 0, "Four inputs required\n"},
-                 Case{5, 2, "Four inputs required\n"}, Case{0, 1, "Four inputs required\n"},
-                 Case{4, 2, "One output required\n"}, Case{4, 3, "One output required\n"}}) {
-    SCOPED_TRACE(::testing::Message() << c.nargs << " arguments, " << c.nlhs << " results");
-    std::vector<const mxArray*> args = a.all();
-    args.resize(c.nargs, a.U.get());
-    const Call call = plugin().call(c.nlhs, args);
-    expect_rejected(call, "", c.message);
-    ASSERT_EQ(call.events.size(), 1u);  // the message and nothing else
-    EXPECT_EQ(call.events[0].service, Service::ErrMsgTxt);
-    EXPECT_EQ(call.slots[0].get(), nullptr);
-  }
+  entry::expect_count_checks(plugin(), a.all(),
+      {{3, 1, "Four inputs required\n"}, {5, 0, "Four inputs required\n"},
+       {5, 2, "Four inputs required\n"}, {0, 1, "Four inputs required\n"},
+       {4, 2, "One output required\n"}, {4, 3, "One output required\n"}});
 }
 
 TEST(CurvepointEntry, WorkedExampleFillsSlotZeroWhateverTheCount) {

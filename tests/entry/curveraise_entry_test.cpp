@@ -70,20 +70,12 @@ void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, si
 }
 
 TEST(CurveraiseEntry, CountChecksComeFirstAndReadNothing) {
-  struct Case { int nargs, nlhs; const char* message; };
   const Args a = curve_args(cubic(), 1);
-  for (Case c : {Case{3, 1, "Four inputs required\n"}, Case{5, 0, "Four inputs required\n"},
-                 Case{5, 3, "Four inputs required\n"}, Case{0, 2, "Four inputs required\n"},
-                 Case{4, 3, "Maximum of two outputs required\n"},
-                 Case{4, 7, "Maximum of two outputs required\n"}}) {
-    SCOPED_TRACE(::testing::Message() << c.nargs << " arguments, " << c.nlhs << " results");
-    std::vector<const mxArray*> args = a.all();
-    args.resize(c.nargs, a.t.get());
-    const Call call = plugin().call(c.nlhs, args);
-    expect_rejected(call, "", c.message);
-    ASSERT_EQ(call.events.size(), 1u);
-    EXPECT_EQ(call.events[0].service, Service::ErrMsgTxt);
-  }
+  entry::expect_count_checks(plugin(), a.all(),
+      {{3, 1, "Four inputs required\n"}, {5, 0, "Four inputs required\n"},
+       {5, 3, "Four inputs required\n"}, {0, 2, "Four inputs required\n"},
+       {4, 3, "Maximum of two outputs required\n"},
+       {4, 7, "Maximum of two outputs required\n"}});
 }
 
 TEST(CurveraiseEntry, WorkedCubicGivesPointsAndKnots) {

@@ -49,19 +49,11 @@ void expect_result(const mxArray* result, size_t rows, size_t cols,
 }
 
 TEST(CurverefineEntry, CountChecksComeFirstAndReadNothing) {
-  struct Case { int nargs, nlhs; const char* message; };
   const Args a = cubic(standin::row({0.5}));
-  for (Case c : {Case{3, 1, "Four inputs required\n"}, Case{5, 0, "Four inputs required\n"},
-                 Case{5, 3, "Four inputs required\n"}, Case{0, 2, "Four inputs required\n"},
-                 Case{4, 3, "Maximum of two outputs required\n"}}) {
-    SCOPED_TRACE(::testing::Message() << c.nargs << " arguments, " << c.nlhs << " results");
-    std::vector<const mxArray*> args = a.all();
-    args.resize(c.nargs, a.X.get());
-    const Call call = plugin().call(c.nlhs, args);
-    expect_rejected(call, "", c.message);
-    ASSERT_EQ(call.events.size(), 1u);  // the message and nothing else
-    EXPECT_EQ(call.events[0].service, Service::ErrMsgTxt);
-  }
+  entry::expect_count_checks(plugin(), a.all(),
+      {{3, 1, "Four inputs required\n"}, {5, 0, "Four inputs required\n"},
+       {5, 3, "Four inputs required\n"}, {0, 2, "Four inputs required\n"},
+       {4, 3, "Maximum of two outputs required\n"}});
 }
 
 // The host hands max(nlhs, 1) slots. Both results are created first and both are filled;

@@ -44,6 +44,29 @@ inline void expect_rejected(const standin::Call& call, const std::string& id,
   expect_clean(call);
 }
 
+struct CountCase {
+  int nargs;
+  int nlhs;
+  const char* message;
+};
+
+// Wrong counts: the count message and no other service call, so nothing is read,
+// allocated or created. Arguments past those of a valid call repeat its last one.
+inline void expect_count_checks(const standin::Plugin& plugin,
+                                const std::vector<const mxArray*>& valid,
+                                std::initializer_list<CountCase> cases) {
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.nargs << " arguments, " << c.nlhs << " results");
+    std::vector<const mxArray*> args = valid;
+    args.resize(c.nargs, valid.back());
+    const standin::Call call = plugin.call(c.nlhs, args);
+    expect_rejected(call, "", c.message);
+    ASSERT_EQ(call.events.size(), 1u);
+    EXPECT_EQ(call.events[0].service, standin::Service::ErrMsgTxt);
+    EXPECT_EQ(call.slots[0].get(), nullptr);
+  }
+}
+
 // Equal bit for bit, NaN matching NaN, and never the stand-in's unwritten marker.
 inline void expect_values(const mxArray* result, const std::vector<double>& expected) {
   const std::vector<double> got = standin::values(result);
