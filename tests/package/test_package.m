@@ -16,8 +16,8 @@ P = [0 1 3 4 5; 0 2 3 1 0];
 K = [0 0 0 1 2 3 3 3];
 checks = {
   "curvepoint answers", @() isequal (curvepoint (2, P, K, [0 0.5 1 3]), [0 1 2 5; 0 1.625 2.5 0])
-  "curvepoint help beside the plug-in", @() ! isempty (strfind (get_help_text ("curvepoint"), "Points of a B-spline curve"))
-  "curvepoint is the plug-in, not its help file", @() strcmp (nthargout (2, @fileparts, which ("curvepoint")), "curvepoint")
+  "the help of all four beside their plug-ins", @() all (cellfun (@(f) ! isempty (strfind (get_help_text (f), "B-spline curve")), {"curvepoint", "curvediff", "curverefine", "curveraise"}))
+  "the plug-ins, not their help files, answer", @() all (cellfun (@(f) exist (f) == 3, {"curvepoint", "curvediff", "curverefine", "curveraise"}))
   "curvediff answers", @() isequal (nthargout (1:2, @curvediff, 2, [0 1 2; 0 2 0], [0 0 0 1 1 1]), {[2 2; 4 -4], [0 0 1 1]})
   "curverefine answers", @() isequal (nthargout (2, @curverefine, 2, [0 1 2; 0 2 0], [0 0 0 1 1 1], 0.5), [0 0 0 0.5 1 1 1])
   "curveraise answers", @() isequal (nthargout (2, @curveraise, 2, [0 1 3; 0 2 1], [0 0 0 1 1 1], 1), [0 0 0 0 1 1 1 1])
