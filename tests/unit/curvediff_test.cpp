@@ -11,6 +11,7 @@
 #include "plugins/curvediff/derivative_curve.h"
 #include "plugins/curvepoint/evaluate_curve.h"
 #include "standin_host.h"
+#include "support/allocator_test.h"
 #include "support/fixtures.h"
 
 using standin::Service;
@@ -63,11 +64,7 @@ bool same(const std::vector<double>& a, const std::vector<double>& b) {
   return true;
 }
 
-class DerivativeCurveTest : public ::testing::Test {
- protected:
-  void SetUp() override { standin::clear_record(); }
-  void TearDown() override { EXPECT_EQ(standin::outstanding_blocks(), 0u); }
-};
+using DerivativeCurveTest = AllocatorTest;
 
 TEST_F(DerivativeCurveTest, WorkedExamplesAreExact) {
   struct Case {

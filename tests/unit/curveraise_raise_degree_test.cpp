@@ -11,6 +11,7 @@
 #include "plugins/curveraise/raise_degree.h"
 #include "plugins/curvepoint/evaluate_curve.h"
 #include "standin_host.h"
+#include "support/allocator_test.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
 
@@ -77,11 +78,7 @@ double tolerance(const fixture::Curve& c) {
   return 16 * std::numeric_limits<double>::epsilon() * largest_coordinate(c);
 }
 
-class RaiseDegreeTest : public ::testing::Test {
- protected:
-  void SetUp() override { standin::clear_record(); }
-  void TearDown() override { EXPECT_EQ(standin::outstanding_blocks(), 0u); }
-};
+using RaiseDegreeTest = AllocatorTest;
 
 // The worked cases, as exact fractions (numerator over a common denominator).
 TEST_F(RaiseDegreeTest, WorkedCasesGiveTheExactFractions) {

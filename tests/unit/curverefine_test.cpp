@@ -12,6 +12,7 @@
 #include "plugins/curvepoint/evaluate_curve.h"
 #include "plugins/curverefine/refine_knots.h"
 #include "standin_host.h"
+#include "support/allocator_test.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
 
@@ -58,11 +59,7 @@ std::vector<double> points(const fixture::Curve& c, const std::vector<double>& U
 
 fixture::Curve cubic_5() { return fixture::cubic_one_knot(); }
 
-class RefineKnotsTest : public ::testing::Test {
- protected:
-  void SetUp() override { standin::clear_record(); }
-  void TearDown() override { EXPECT_EQ(standin::outstanding_blocks(), 0u); }
-};
+using RefineKnotsTest = AllocatorTest;
 
 TEST_F(RefineKnotsTest, WorkedExamplesAreExact) {
   struct Case {

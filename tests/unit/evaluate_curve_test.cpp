@@ -8,6 +8,7 @@
 
 #include "plugins/curvepoint/evaluate_curve.h"
 #include "standin_host.h"
+#include "support/allocator_test.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
 
@@ -22,11 +23,7 @@ std::vector<double> evaluate(const fixture::Curve& c, const std::vector<double>&
   return R;
 }
 
-class EvaluateCurveTest : public ::testing::Test {
- protected:
-  void SetUp() override { standin::clear_record(); }
-  void TearDown() override { EXPECT_EQ(standin::outstanding_blocks(), 0u); }
-};
+using EvaluateCurveTest = AllocatorTest;
 
 TEST_F(EvaluateCurveTest, WorkedExamplesAreExact) {
   struct Case {

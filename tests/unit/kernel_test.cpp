@@ -9,6 +9,7 @@
 #include "kernel/basis.h"
 #include "kernel/column_matrix.h"
 #include "standin_host.h"
+#include "support/allocator_test.h"
 #include "support/oracle.h"
 
 using standin::Service;
@@ -26,11 +27,7 @@ std::vector<standin::Event> allocator_calls() {
   return calls;
 }
 
-class KernelTest : public ::testing::Test {
- protected:
-  void SetUp() override { standin::clear_record(); }
-  void TearDown() override { EXPECT_EQ(standin::outstanding_blocks(), 0u); }
-};
+using KernelTest = AllocatorTest;
 
 // ---- Column views ------------------------------------------------------------------
 
