@@ -12,10 +12,15 @@ pkg=$stage/$name
 mkdir -p "$pkg/src" "$pkg/inst" "$out"
 cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$pkg/"
 cp "$root/package/Makefile.src" "$pkg/src/Makefile"
-cp -r "$root/kernel" "$root/host" "$root/plugins" "$pkg/src/"
+cp -r "$root/kernel" "$root/host" "$pkg/src/"
+# The plug-ins' sources, and their help files (with their tests) where pkg install takes
+# the .m files of src/ from; post_install moves them beside the compiled plug-ins.
 for dir in "$root"/plugins/*/; do
-  cp "$root/toolbox/$(basename "$dir").m" "$pkg/src/"
+  plugin=$(basename "$dir")
+  mkdir -p "$pkg/src/plugins/$plugin"
+  cp "$dir"/*.cpp "$dir"/*.h "$pkg/src/plugins/$plugin/"
+  cp "$dir/$plugin.m" "$pkg/src/"
 done
-cp "$root/toolbox/curvedemo.m" "$pkg/inst/"
+cp "$root"/toolbox/{Contents,bsplinecurves,curvedemo}.m "$pkg/inst/"
 tar -C "$stage" -czf "$out/$name-$version.tar.gz" "$name"
 echo "$out/$name-$version.tar.gz"

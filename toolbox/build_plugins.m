@@ -37,8 +37,8 @@ function build_plugins(outdir, root)
   for name = plugin_names(root)
     sources = [cpp_files(fullfile(root, 'plugins', name{1})), shared];
     compile(name{1}, sources, root, outdir);
-    help_file = fullfile(here, [name{1} '.m']);
-    if exist(help_file, 'file') && ~strcmp(here, outdir)
+    help_file = fullfile(root, 'plugins', name{1}, [name{1} '.m']);
+    if exist(help_file, 'file')
       copyfile(help_file, outdir);
     end
     fprintf('built %s\n', fullfile(outdir, [name{1} '.' mexext]));

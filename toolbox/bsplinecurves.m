@@ -1,6 +1,25 @@
-## The two recipes of the README, as a user writes them.
+%BSPLINECURVES Recipes: rational curves and derivatives of any order.
+%   The four plug-ins (help Contents lists them) take any number of coordinates, which
+%   makes them the engine for more than plain curves:
+%
+%   Rational curves (NURBS) through homogeneous coordinates. Multiply each control
+%   point by its weight and add the weights as an extra row; evaluate, refine or raise
+%   the weighted points; divide by the last row at the end:
+%     w  = [1 sqrt(2)/2 1];                 % a quarter of the unit circle
+%     Pw = [[1 1 0; 0 1 1] .* w; w];
+%     C  = curvepoint(2, Pw, [0 0 0 1 1 1], linspace(0, 1, 9));
+%     xy = C(1:2,:) ./ C(3,:);              % on the circle
+%
+%   Derivatives of any order. Apply CURVEDIFF again, one degree lower each time; the
+%   k-th derivative at U is CURVEPOINT(D-K, Q, KQ, U).
+%
+%   The tests of this file run each recipe as the README writes it: test bsplinecurves.
+%
+%   See also CONTENTS, CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE.
 
-## Rational curves through homogeneous coordinates: the weights as an extra row.
+% Host tests of the recipes.
+
+% Rational curves through homogeneous coordinates: the weights as an extra row.
 %!shared Pw, K, on_circle
 %! w = [1 sqrt(2)/2 1];
 %! P = [1 1 0; 0 1 1];                  # a quarter of the unit circle
@@ -8,7 +27,7 @@
 %! K = [0 0 0 1 1 1];
 %! on_circle = @(d, Qw, KQ) distance_from_circle (curvepoint (d, Qw, KQ, linspace (0, 1, 1001)));
 
-## Evaluate the weighted points, then divide by the weight row.
+% Evaluate the weighted points, then divide by the weight row.
 %!function e = distance_from_circle (C)
 %!  e = abs (hypot (C(1,:) ./ C(3,:), C(2,:) ./ C(3,:)) - 1);
 %!endfunction
@@ -26,7 +45,7 @@
 %! assert (max (on_circle (4, Ew, KE)) <= 1e-15);
 %! assert (Ew(:, [1 end]), Pw(:, [1 end]));   # the end points and weights stay
 
-## Derivatives of any order: curvediff applied again and again.
+% Derivatives of any order: curvediff applied again and again.
 %!function [Q, KQ, p] = derivative_curve_of_order (d, P, K, k)
 %!  Q = P; KQ = K; p = d;
 %!  for i = 1:k

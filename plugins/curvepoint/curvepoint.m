@@ -1,15 +1,55 @@
-## curvepoint in the host, as a user calls it.
+%CURVEPOINT Points of a B-spline curve at a row of parameters.
+%   R = CURVEPOINT(D, P, K, U) evaluates the non-rational B-spline curve of degree D
+%   with control points P and knot vector K at each parameter in U.
+%
+%   Arguments
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 0 <= D <= NC-1.
+%     P  control points, DIM x NC: one row per coordinate, one column per point.
+%     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the first
+%        NC+D+1 are used. A row or a column.
+%     U  parameters, a 1 x NU row. Only the columns count: a column gives the point at
+%        its first value, an M x N matrix the points at its first N values.
+%
+%   Result
+%     R  DIM x NU: column i is the point of the curve at U(i). An empty U gives a
+%        DIM x 0 result.
+%
+%   Parameters outside [K(D+1), K(NC+1)], Inf and -Inf included, are evaluated on the
+%   nearest end span: the end piece's polynomial extended. A NaN parameter gives a NaN
+%   column (for D = 0, the last control point).
+%
+%   Errors have identifiers: curvepoint:class (an argument is not a real, full double
+%   matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
+%   curvepoint:knots (too few, not finite, or decreasing), curvepoint:size (more than
+%   2^31-1 rows or columns). Counts are checked first: "Four inputs required",
+%   "One output required".
+%
+%   Example
+%     P = [0 1 3 4 5; 0 2 3 1 0];          % a planar quadratic with 5 control points
+%     K = [0 0 0 1 2 3 3 3];
+%     R = curvepoint(2, P, K, [0 0.5 1 3])
+%     % R = [0 1 2 5; 0 1.625 2.5 0]
+%
+%   See also CURVEDIFF, CURVEREFINE, CURVERAISE.
+
+function R = curvepoint(d, P, K, U) %#ok<STOUT,INUSD>
+  error('curvepoint:notbuilt', ['curvepoint: the compiled plug-in curvepoint.' mexext ' is not on the ' ...
+         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
+         'the folder that holds it']);
+end
+
+% Host tests: run by 'test curvepoint' against the built plug-in, and by make test.
 
 %!shared P, K
 %! P = [0 1 3 4 5; 0 2 3 1 0];
 %! K = [0 0 0 1 2 3 3 3];
 
-## The documented examples, bit for bit.
+% The documented examples, bit for bit.
 %!assert (curvepoint (2, P, K, [0 0.5 1 3]), [0 1 2 5; 0 1.625 2.5 0])
 %!assert (curvepoint (1, [0 1 2; 0 1 0], [0 0 1 2 2], [0 0.5 1 1.5 2]), [0 0.5 1 1.5 2; 0 0.5 1 0.5 0])
 %!assert (curvepoint (0, [10 20 30], [0 1 2 3], [0 0.5 1 2.5 3]), [10 10 20 30 30])
 
-## Shapes: results are sized from the arguments.
+% Shapes: results are sized from the arguments.
 %!assert (size (curvepoint (2, ones (3, 5), K, linspace (0, 3, 7))), [3 7])
 %!assert (curvepoint (2, P, K, [0.5; 1; 3]), [1; 1.625])
 %!assert (curvepoint (2, P, K', 0.5), [1; 1.625])
@@ -22,12 +62,12 @@
 %!assert (curvepoint (-0.5, [4 6], [0 1 2], 1.5), 6)
 %!assert (curvepoint (2, P, [K 7 8], 0.5), [1; 1.625])
 
-## No result requested: the point still goes to ans.
+% No result requested: the point still goes to ans.
 %!test
 %! curvepoint (2, P, K, 0.5);
 %! assert (ans, [1; 1.625]);
 
-## Outside the range: the end pieces' polynomials extended, at once, Inf included.
+% Outside the range: the end pieces' polynomials extended, at once, Inf included.
 %!test
 %! R = curvepoint (2, P, K, [-1 4]);
 %! first = curvepoint (2, P, K, [0 0.5 1]);
@@ -39,12 +79,12 @@
 %! assert (size (R), [2 3]);
 %! assert (all (isnan (R(:,3))));
 
-## Wrong counts: the messages as the user sees them.
+% Wrong counts: the messages as the user sees them.
 %!error <curvepoint: Four inputs required> curvepoint (1, 2, 3)
 %!error <curvepoint: Four inputs required> curvepoint (1, 2, 3, 4, 5)
 %!error <curvepoint: One output required> [a, b] = curvepoint (2, [0 1 3 4 5; 0 2 3 1 0], [0 0 0 1 2 3 3 3], 0.5)
 
-## Input outside the preconditions: clear errors with identifiers.
+% Input outside the preconditions: clear errors with identifiers.
 %!error id=curvepoint:class curvepoint (int32 (2), P, K, 0.5)
 %!error id=curvepoint:class curvepoint (2, single (P), K, 0.5)
 %!error id=curvepoint:class curvepoint (2, P, K > 1, 0.5)
@@ -67,7 +107,7 @@
 %!error <but knot 8 is Inf> curvepoint (2, P, [0 0 0 1 2 3 3 Inf], 0.5)
 %!error <knot 5 \(1\) is less than knot 4 \(2\)> curvepoint (2, P, [0 0 0 2 1 3 3 3], 0.5)
 
-## A rejected call leaves the session working.
+% A rejected call leaves the session working.
 %!test
 %! try
 %!   curvepoint (2, [0 1; 0 1], [0 0 0 1 1], 0.5);
@@ -76,13 +116,13 @@
 %! end_try_catch
 %! assert (curvepoint (2, P, K, 1), [2; 2.5]);
 
-## The help text answers.
+% The help text answers.
 %!test
 %! text = get_help_text ("curvepoint");
 %! assert (! isempty (strfind (text, "Points of a B-spline curve")));
 %! assert (! isempty (strfind (text, "Example")));
 
-## Knot vectors that are not clamped, or repeat knots, are evaluated as given.
+% Knot vectors that are not clamped, or repeat knots, are evaluated as given.
 %!test
 %! U = [2 2.5 3 4];
 %! R = curvepoint (2, P, [0 1 2 3 4 5 6 7], U);     # uniform, unclamped: range [2, 5]
@@ -101,6 +141,6 @@
 %! assert (all (isfinite (R(:,1))));
 %! assert (all (isnan (R(:,2))));
 
-## Sizes beyond int are rejected before anything is read.
+% Sizes beyond int are rejected before anything is read.
 %!error <too many columns in control points \(2147483648; at most 2147483647\)> curvepoint (2, zeros (0, 2^31), [0 0 0 1 1 1], 0.5)
 %!error id=curvepoint:size curvepoint (2, [0 1 3 4 5; 0 2 3 1 0], [0 0 0 1 2 3 3 3], zeros (2^31, 0))

@@ -1,10 +1,53 @@
-## curvediff in the host, as a user calls it.
+%CURVEDIFF Derivative of a B-spline curve, as a B-spline curve of one degree less.
+%   [Q, KD] = CURVEDIFF(D, P, K) returns the control points Q and knot vector KD of the
+%   derivative of the non-rational B-spline curve of degree D with control points P and
+%   knot vector K. The derivative has degree D-1; evaluate it with
+%   CURVEPOINT(D-1, Q, KD, U).
+%
+%   Arguments
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), at least 1.
+%     P  control points, DIM x NC with NC >= 2: one row per coordinate, one column per
+%        point.
+%     K  knot vector, a 1 x NK row of finite, non-decreasing values, NK = NC+D+1.
+%
+%   Results
+%     Q   DIM x (NC-1): Q(:,i) = D / (K(i+D+1) - K(i+1)) * (P(:,i+1) - P(:,i)).
+%     KD  1 x (NK-2): K without its first and its last knot.
+%   Both sizes come from the sizes of P and K alone. With one result or none, only Q is
+%   returned.
+%
+%   Where D+1 knots K(i+1..i+D+1) are equal (a knot of multiplicity D+1, where the curve
+%   may jump), that control point is Inf or -Inf in each coordinate whose difference is
+%   non-zero and NaN where it is zero. A degree that does not fit the knot count is
+%   accepted as long as the formula stays inside K (NK >= NC+D): the sizes still follow
+%   NC and NK, and KD is still K without its ends. The first knot is never read, so it
+%   is not checked either.
+%
+%   Errors have identifiers: curvediff:class (an argument is not a real, full double
+%   matrix), curvediff:degree (not a finite scalar, or below 1), curvediff:size (fewer
+%   than 2 control points, or more than 2^31-1 rows or columns), curvediff:knots (not a
+%   single row, fewer than NC+D values, not finite, or decreasing). Counts are checked
+%   first: "Three inputs required", "Two output required maximum".
+%
+%   Example
+%     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])
+%     % Q = [2 2; 4 -4], KD = [0 0 1 1]: the arc's tangent runs from (2,4) to (2,-4).
+%
+%   See also CURVEPOINT, CURVEREFINE, CURVERAISE.
+
+function [Q, KD] = curvediff(d, P, K) %#ok<STOUT,INUSD>
+  error('curvediff:notbuilt', ['curvediff: the compiled plug-in curvediff.' mexext ' is not on the ' ...
+         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
+         'the folder that holds it']);
+end
+
+% Host tests: run by 'test curvediff' against the built plug-in, and by make test.
 
 %!shared P, K
 %! P = [0 1 2; 0 2 0];
 %! K = [0 0 0 1 1 1];
 
-## The documented examples, bit for bit.
+% The documented examples, bit for bit.
 %!test
 %! [Q, KD] = curvediff (2, P, K);
 %! assert (Q, [2 2; 4 -4]);
@@ -18,14 +61,14 @@
 %! assert (Q, [1.5; 3]);
 %! assert (KD, [0 2]);
 
-## A knot of multiplicity d + 1: that control point is +-Inf, or NaN where the
-## difference is zero; the others are untouched.
+% A knot of multiplicity d + 1: that control point is +-Inf, or NaN where the
+% difference is zero; the others are untouched.
 %!test
 %! [Q, KD] = curvediff (1, [0 2 2 5; 0 1 3 3], [0 0 0.5 0.5 1 1]);
 %! assert (Q, [4 NaN 6; 2 Inf 0]);
 %! assert (KD, [0 0.5 0.5 1]);
 
-## The derivative curve matches central differences of the curve.
+% The derivative curve matches central differences of the curve.
 %!test
 %! Pc = [0 1 3 3 5 6 8 9; 0 3 4 1 2 5 0 2];
 %! Kc = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
@@ -35,15 +78,15 @@
 %! fd = (curvepoint (3, Pc, Kc, u + h) - curvepoint (3, Pc, Kc, u - h)) / (2 * h);
 %! assert (curvepoint (2, Q, KD, u), fd, 1e-6 * max (abs (fd(:))));
 
-## Results and slots: one result or none gives the control points only.
+% Results and slots: one result or none gives the control points only.
 %!test
 %! curvediff (2, P, K);
 %! assert (ans, [2 2; 4 -4]);
 %!assert (curvediff (2, P, K), [2 2; 4 -4])
 %!assert (curvediff (2.9, P, K), [2 2; 4 -4])
 
-## Sizes come from the arguments: a degree that does not fit the knot count but keeps
-## every read inside K sizes nothing differently; extra knots are copied.
+% Sizes come from the arguments: a degree that does not fit the knot count but keeps
+% every read inside K sizes nothing differently; extra knots are copied.
 %!test
 %! [Q, KD] = curvediff (1, P, K);
 %! assert (size (Q), [2 2]);
@@ -67,12 +110,12 @@
 %! assert (size (Q), [0 2]);
 %! assert (KD, [0 0 1 1]);
 
-## Wrong counts: the messages as the user sees them.
+% Wrong counts: the messages as the user sees them.
 %!error <curvediff: Three inputs required> curvediff (2, [0 1 2; 0 2 0])
 %!error <curvediff: Three inputs required> curvediff (2, [0 1 2; 0 2 0], [0 0 0 1 1 1], 1)
 %!error <curvediff: Two output required maximum> [a, b, c] = curvediff (2, [0 1 2; 0 2 0], [0 0 0 1 1 1])
 
-## Input outside the preconditions: clear errors with identifiers.
+% Input outside the preconditions: clear errors with identifiers.
 %!error id=curvediff:class curvediff (int8 (2), P, K)
 %!error id=curvediff:class curvediff (2, single (P), K)
 %!error id=curvediff:class curvediff (2, P, K > 0)
@@ -97,11 +140,11 @@
 %!error <but knot 5 is Inf> curvediff (2, P, [0 0 0 1 Inf 1])
 %!error <knot 4 \(0.5\) is less than knot 3 \(1\)> curvediff (2, P, [0 0 1 0.5 1 1])
 
-## Sizes beyond int, on empty arrays that cost no memory.
+% Sizes beyond int, on empty arrays that cost no memory.
 %!error <too many columns in control points \(2147483648; at most 2147483647\)> curvediff (2, zeros (0, 2^31), K)
 %!error id=curvediff:size curvediff (2, P, zeros (2^31, 0))
 
-## A rejected call leaves the session working.
+% A rejected call leaves the session working.
 %!test
 %! try
 %!   curvediff (2, P, [0 0 1 0.5 1 1]);
@@ -110,13 +153,13 @@
 %! end_try_catch
 %! assert (curvediff (2, P, K), [2 2; 4 -4]);
 
-## The help text answers.
+% The help text answers.
 %!test
 %! text = get_help_text ("curvediff");
 %! assert (! isempty (strfind (text, "Derivative of a B-spline curve")));
 %! assert (! isempty (strfind (text, "Example")));
 
-## Knots that are not clamped are differentiated as given.
+% Knots that are not clamped are differentiated as given.
 %!test
 %! [Q, KD] = curvediff (2, [0 1 3 4 5; 0 2 3 1 0], [0 1 2 3 4 5 6 7]);
 %! assert (Q, [1 2 1 1; 2 1 -2 -1]);

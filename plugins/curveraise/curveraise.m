@@ -1,10 +1,57 @@
-## curveraise in the host, as a user calls it.
+%CURVERAISE Raise the degree of a B-spline curve without changing its shape.
+%   Q = CURVERAISE(D, P, K, T) writes the clamped non-rational B-spline curve of degree D
+%   with control points P and knot vector K as a curve of degree D+T, and returns its
+%   control points.
+%   [Q, KQ] = CURVERAISE(D, P, K, T) also returns its knot vector.
+%
+%   Arguments
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 1 <= D <= NC-1.
+%     P  control points, DIM x NC: one row per coordinate, one column per point.
+%     K  knot vector, a 1 x NK row of at least NC+D+1 finite, non-decreasing values;
+%        only the first NC+D+1 are used. Clamped: its first D+1 values are equal and so
+%        are values NC+1 to NC+D+1; each end value occurs exactly D+1 times and no
+%        interior value more than D times.
+%     T  degree increment, a scalar >= 0, truncated toward zero; D+T <= 100.
+%
+%   Results
+%     Q   DIM x (NC + T*(S+1)) control points, S the number of distinct interior knot
+%         values. The first and last points are those of P.
+%     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T more
+%         times. T = 0 gives K back, and P up to rounding.
+%
+%   The curve is the same at every parameter, up to rounding. Weights come from binomial
+%   coefficients that are exact up to degree 30 and good to about 1e-10 beyond.
+%
+%   Errors have identifiers: curveraise:class (an argument is not a real, full double
+%   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
+%   curveraise:increment (not a finite scalar, negative, or D+T above 100),
+%   curveraise:knots (not a single row, too few, not finite, decreasing, not clamped, an
+%   end value more than D+1 times or an interior one more than D times),
+%   curveraise:size (a count beyond 2^31-1 or a result too large to hold). Counts are
+%   checked first: "Four inputs required", "Maximum of two outputs required".
+%
+%   Example
+%     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot
+%     K = [0 0 0 0 0.5 1 1 1 1];
+%     [Q, KQ] = curveraise(3, P, K, 1)
+%     % Q  = [0 0.75 1.25 2 2.75 3.25 4; 0 1.5 2.25 2.625 1.5 0.75 0]
+%     % KQ = [0 0 0 0 0 0.5 0.5 1 1 1 1 1]
+%
+%   See also CURVEPOINT, CURVEDIFF, CURVEREFINE.
+
+function [Q, KQ] = curveraise(d, P, K, t) %#ok<STOUT,INUSD>
+  error('curveraise:notbuilt', ['curveraise: the compiled plug-in curveraise.' mexext ' is not on the ' ...
+         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
+         'the folder that holds it']);
+end
+
+% Host tests: run by 'test curveraise' against the built plug-in, and by make test.
 
 %!shared P, K
 %! P = [0 1 2 3 4; 0 2 3 1 0];
 %! K = [0 0 0 0 0.5 1 1 1 1];
 
-## The worked cases. Dyadic values come out exact; the others within 1 ulp.
+% The worked cases. Dyadic values come out exact; the others within 1 ulp.
 %!test
 %! [Q, KQ] = curveraise (3, P, K, 1);
 %! assert (Q, [0 0.75 1.25 2 2.75 3.25 4; 0 1.5 2.25 2.625 1.5 0.75 0]);
@@ -22,7 +69,7 @@
 %! assert (Q, [0 3 6 9 12 15 18 21 24; 0 6 10 10 4 1 4 6 0] / 4);
 %! assert (KQ, [0 0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1 1]);
 
-## Sizes follow the knot structure; the shape is kept.
+% Sizes follow the knot structure; the shape is kept.
 %!test
 %! [Q, KQ] = curveraise (3, P, K, 2);
 %! assert ([size(Q), size(KQ)], [2 9 1 15]);
@@ -46,17 +93,17 @@
 %!assert (curveraise (3, P, [K 2 3], 1), curveraise (3, P, K, 1))
 %!assert (size (curveraise (2, [0 1 3 4 5; 0 2 3 1 0], [0 0 0 1 2 3 3 3], 98)), [2 299])
 
-## One or no result: the points only, to ans when none is asked for.
+% One or no result: the points only, to ans when none is asked for.
 %!test
 %! curveraise (3, P, K, 1);
 %! assert (size (ans), [2 7]);
 
-## Wrong counts: the messages as the user sees them.
+% Wrong counts: the messages as the user sees them.
 %!error <curveraise: Four inputs required> curveraise (3, P, K)
 %!error <curveraise: Four inputs required> curveraise (3, P, K, 1, 2)
 %!error <curveraise: Maximum of two outputs required> [a, b, c] = curveraise (3, [0 1 2 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 1)
 
-## Input outside the preconditions: clear errors with identifiers.
+% Input outside the preconditions: clear errors with identifiers.
 %!error id=curveraise:class curveraise (int32 (3), P, K, 1)
 %!error id=curveraise:class curveraise (3, single (P), K, 1)
 %!error id=curveraise:class curveraise (3, P, K > 0, 1)
@@ -96,7 +143,7 @@
 %!error <the end value 1 may occur at most 4 times \(degree \+ 1\), but knot 5 is 1 too> curveraise (3, P, [0 0 0 0 1 1 1 1 1], 1)
 %!error <interior knot 0.5 may occur at most 3 times \(the degree\), but occurs 4 times> curveraise (3, ones (2, 8), [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1], 1)
 
-## A rejected call leaves the session working.
+% A rejected call leaves the session working.
 %!test
 %! try
 %!   curveraise (3, P, [0 1 2 3 4 5 6 7 8], 1);
@@ -110,7 +157,7 @@
 %! end_try_catch
 %! assert (size (curveraise (3, P, K, 1)), [2 7]);
 
-## The help text answers.
+% The help text answers.
 %!test
 %! text = get_help_text ("curveraise");
 %! assert (! isempty (strfind (text, "Raise the degree of a B-spline curve")));

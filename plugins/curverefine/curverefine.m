@@ -1,10 +1,54 @@
-## curverefine in the host, as a user calls it.
+%CURVEREFINE Insert knots into a B-spline curve without changing its shape.
+%   [Q, KR] = CURVEREFINE(D, P, K, X) returns the control points Q and knot vector KR of
+%   the non-rational B-spline curve of degree D with control points P and knot vector K
+%   after the new knots X have been inserted, all in one sweep. The curve of degree D
+%   over Q and KR is the curve over P and K at every parameter.
+%
+%   Arguments
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 0 <= D <= NC-1.
+%     P  control points, DIM x NC: one row per coordinate, one column per point.
+%     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite, non-decreasing values.
+%     X  new knots, a 1 x NX row, non-decreasing, within [K(D+1), K(NC+1)]; values equal
+%        to existing knots raise their multiplicity. Only the columns count: a column
+%        inserts its first value only, an M x N matrix its first N values in storage
+%        order. An empty X ([], zeros(1,0), zeros(0,3)) returns the curve unchanged.
+%
+%   Results
+%     Q   DIM x (NC+NX) control points.
+%     KR  1 x (NK+NX): K and X merged in non-decreasing order.
+%   With one result or none, only Q is returned.
+%
+%   Errors have identifiers: curverefine:class (an argument is not a real, full double
+%   matrix), curverefine:degree (not a finite scalar, or outside 0..NC-1),
+%   curverefine:knots (not a single row, not exactly NC+D+1 values, not finite, or
+%   decreasing), curverefine:newknots (NaN, out of order, or outside the parameter
+%   range), curverefine:size (more than 2^31-1 rows or columns, in an argument or a
+%   result). Counts are checked first: "Four inputs required", "Maximum of two outputs
+%   required".
+%
+%   Example
+%     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with 5 control points
+%     K = [0 0 0 0 0.5 1 1 1 1];
+%     [Q, KR] = curverefine(3, P, K, [0.5 0.5 0.5])
+%     % Q  = [0 1 1.5 2    2    2.5 3 4
+%     %       0 2 2.5 2.25 2.25 2   1 0]   (the point at 0.5, (2, 2.25), stands twice)
+%     % KR = [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1]
+%
+%   See also CURVEPOINT, CURVEDIFF, CURVERAISE.
+
+function [Q, KR] = curverefine(d, P, K, X) %#ok<STOUT,INUSD>
+  error('curverefine:notbuilt', ['curverefine: the compiled plug-in curverefine.' mexext ' is not on the ' ...
+         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
+         'the folder that holds it']);
+end
+
+% Host tests: run by 'test curverefine' against the built plug-in, and by make test.
 
 %!shared P, K
 %! P = [0 1 2 3 4; 0 2 3 1 0];
 %! K = [0 0 0 0 0.5 1 1 1 1];
 
-## The documented examples, bit for bit.
+% The documented examples, bit for bit.
 %!test
 %! [Q, KR] = curverefine (3, P, K, [0.5 0.5 0.5]);
 %! assert (Q, [0 1 1.5 2 2 2.5 3 4; 0 2 2.5 2.25 2.25 2 1 0]);
@@ -30,8 +74,8 @@
 %! assert (Q, [1 1 2]);
 %! assert (KR, [0 0.25 0.5 1]);
 
-## The refined curve is the same curve; knots inserted together or one by one give the
-## same knot vector.
+% The refined curve is the same curve; knots inserted together or one by one give the
+% same knot vector.
 %!test
 %! Pc = [0 1 3 3 5 6 8 9; 0 3 4 1 2 5 0 2];
 %! Kc = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
@@ -46,15 +90,15 @@
 %! endfor
 %! assert (K1, KR);
 
-## Results and slots: one result or none gives the control points only.
+% Results and slots: one result or none gives the control points only.
 %!test
 %! curverefine (3, P, K, 0.5);
 %! assert (ans, [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
 %!assert (curverefine (3.9, P, K, 0.5), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0])
 %!assert (curverefine (-0.5, [1 2], [0 0.5 1], 0.25), [1 1 2])
 
-## Sizes come from the arguments. No new knots: the curve unchanged. A column of new
-## knots inserts only its first value (the others are not read).
+% Sizes come from the arguments. No new knots: the curve unchanged. A column of new
+% knots inserts only its first value (the others are not read).
 %!test
 %! [Q, KR] = curverefine (3, P, K, [0.5; NaN; 7]);
 %! assert (Q, [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
@@ -70,20 +114,20 @@
 %! assert (size (Q), [0 7]);
 %! assert (KR, [0 0 0 0 0.25 0.5 1 1 1 1 1]);
 
-## A new knot may raise a multiplicity beyond d + 1: it is inserted, the curve's point
-## there repeats, and the curve is unchanged.
+% A new knot may raise a multiplicity beyond d + 1: it is inserted, the curve's point
+% there repeats, and the curve is unchanged.
 %!test
 %! [Q, KR] = curverefine (2, [0 1 2; 0 2 0], [0 0 0 1 1 1], [0.25 0.25 0.25 0.25]);
 %! assert (Q, [0 0.25 0.5 0.5 0.5 1.25 2; 0 0.5 0.75 0.75 0.75 1.5 0]);
 %! assert (KR, [0 0 0 0.25 0.25 0.25 0.25 1 1 1]);
 %! assert (curvepoint (2, Q, KR, 0.5), [1; 1]);
 
-## Wrong counts: the messages as the user sees them.
+% Wrong counts: the messages as the user sees them.
 %!error <curverefine: Four inputs required> curverefine (3, [0 1 2 3 4], [0 0 0 0 0.5 1 1 1 1])
 %!error <curverefine: Four inputs required> curverefine (1, 2, 3, 4, 5)
 %!error <curverefine: Maximum of two outputs required> [a, b, c] = curverefine (3, [0 1 2 3 4], [0 0 0 0 0.5 1 1 1 1], 0.5)
 
-## Input outside the preconditions: clear errors with identifiers.
+% Input outside the preconditions: clear errors with identifiers.
 %!error id=curverefine:class curverefine (uint8 (3), P, K, 0.5)
 %!error id=curverefine:class curverefine (3, single (P), K, 0.5)
 %!error id=curverefine:class curverefine (3, P, K > 0, 0.5)
@@ -108,15 +152,15 @@
 %!error <new knots must lie within the parameter range \[0, 1\], but new knot 1 is -0.125> curverefine (3, P, K, [-0.125 0.5])
 %!error <new knots must lie within the parameter range \[0, 1\], but new knot 2 is 1.5> curverefine (3, P, K, [0.5 1.5])
 %!error <but new knot 1 is -Inf> curverefine (3, P, K, -Inf)
-## A matrix of new knots: its first (column count) values in storage order.
+% A matrix of new knots: its first (column count) values in storage order.
 %!error <new knot 2 is -3> curverefine (3, P, K, [0.25 0.5; -3 9])
 
-## Sizes beyond int, on empty arrays that cost no memory (result sizes beyond int need
-## gigabytes of knots; the stand-in tests cover them).
+% Sizes beyond int, on empty arrays that cost no memory (result sizes beyond int need
+% gigabytes of knots; the stand-in tests cover them).
 %!error <too many columns in new knots \(2147483648; at most 2147483647\)> curverefine (3, P, K, zeros (0, 2^31))
 %!error id=curverefine:size curverefine (3, zeros (2^31, 0), K, 0.5)
 
-## A rejected call leaves the session working.
+% A rejected call leaves the session working.
 %!test
 %! try
 %!   curverefine (3, P, K, [0.75 0.25]);
@@ -125,13 +169,13 @@
 %! end_try_catch
 %! assert (curverefine (3, P, K, 0.5), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
 
-## The help text answers.
+% The help text answers.
 %!test
 %! text = get_help_text ("curverefine");
 %! assert (! isempty (strfind (text, "Insert knots into a B-spline curve")));
 %! assert (! isempty (strfind (text, "Example")));
 
-## Knots that are not clamped are refined as given: the curve stays the same.
+% Knots that are not clamped are refined as given: the curve stays the same.
 %!test
 %! P = [0 1 3 4 5; 0 2 3 1 0];
 %! K = [0 1 2 3 4 5 6 7];
