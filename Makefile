@@ -16,25 +16,31 @@ OCTAVE     := octave-cli --norc --no-history --quiet
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build sanitize deps test demo bench package fuzz fuzz-seeds memcheck clean
+.PHONY: all build build-tests sanitize deps test demo bench package fuzz fuzz-seeds memcheck clean
 
 all: build
 
+# The plug-ins need only Octave's development files, CMake and a compiler; the tests
+# (GoogleTest) are configured in by make test.
 build:
 	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-tests:
+	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Stand-in plug-ins, unit and entry tests and fuzz targets under ASan and UBSan (clang).
 sanitize:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCURVE_HOST_PLUGINS=OFF \
-	  -DCURVE_SANITIZE=ON -DCURVE_FUZZ=ON -DCURVE_WERROR=ON -DFUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	  -DCURVE_SANITIZE=ON -DCURVE_TESTS=ON -DCURVE_FUZZ=ON -DCURVE_WERROR=ON -DFUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 deps:
 	@bash scripts/install-deps.sh
 
 test: deps
-	$(MAKE) build
+	$(MAKE) build-tests
 	$(MAKE) sanitize
 	$(MAKE) package
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)

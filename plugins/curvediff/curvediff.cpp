@@ -4,6 +4,7 @@
 
 #include "host/arguments.h"
 #include "host/host.h"
+#include "plugins/curvediff/curvediff_checks.h"
 #include "plugins/curvediff/derivative_curve.h"
 
 namespace {
@@ -15,17 +16,17 @@ const char* const kName = "curvediff";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != IN_COUNT) mexErrMsgTxt("Three inputs required\n");
   if (nlhs > OUT_COUNT) mexErrMsgTxt("Two output required maximum\n");
-  const int d = read_whole(prhs[IN_DEGREE], kName, "degree");
+  const int d = read_int_scalar(prhs[IN_DEGREE], kName, "degree");
   const HostMatrix P = read_matrix(prhs[IN_POINTS], kName, "control points");
   const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
   check_degree_at_least(kName, d, 1);
-  check_point_count(kName, P, 2, "the derivative");
+  check_point_count(kName, P);
   check_knot_row(kName, K);
   // The control points read K[1..nc+d-1] and the knot result K[1..nk-2]; a degree that
   // does not fit the knot count is kept as long as those reads stay inside K.
   check_knot_count(kName, K, P.cols, d, 0, false);
   const std::int64_t last = std::max(std::int64_t{P.cols} + d - 1, std::int64_t{K.cols} - 2);
-  check_knot_range(kName, K, 1, last);
+  check_knots_finite_sorted(kName, K, 1, last);
   // The host hands max(nlhs, 1) slots: slot 0 always exists, slot 1 only when two results
   // are requested. Otherwise the knot result is still filled, then released.
   plhs[OUT_POINTS] = mxCreateDoubleMatrix(P.rows, P.cols - 1, mxREAL);

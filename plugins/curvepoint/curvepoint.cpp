@@ -12,7 +12,7 @@ const char* const kName = "curvepoint";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != IN_COUNT) mexErrMsgTxt("Four inputs required\n");
   if (nlhs > 1) mexErrMsgTxt("One output required\n");
-  const int d = read_whole(prhs[IN_DEGREE], kName, "degree");
+  const int d = read_int_scalar(prhs[IN_DEGREE], kName, "degree");
   const HostMatrix P = read_matrix(prhs[IN_POINTS], kName, "control points");
   const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
   const HostMatrix U = read_matrix(prhs[IN_PARAMETERS], kName, "parameters");

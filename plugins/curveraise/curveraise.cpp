@@ -5,6 +5,7 @@
 #include "host/arguments.h"
 #include "host/host.h"
 #include "plugins/curveraise/binomial.h"
+#include "plugins/curveraise/curveraise_checks.h"
 #include "plugins/curveraise/raise_degree.h"
 
 namespace {
@@ -16,12 +17,12 @@ const char* const kName = "curveraise";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != IN_COUNT) mexErrMsgTxt("Four inputs required\n");
   if (nlhs > OUT_COUNT) mexErrMsgTxt("Maximum of two outputs required\n");
-  const int d = read_whole(prhs[IN_DEGREE], kName, "degree");
+  const int d = read_int_scalar(prhs[IN_DEGREE], kName, "degree");
   const HostMatrix P = read_matrix(prhs[IN_POINTS], kName, "control points");
   const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
-  const int t = read_whole(prhs[IN_INCREMENT], kName, "increment");
+  const int t = read_int_scalar(prhs[IN_INCREMENT], kName, "increment");
   check_degree(kName, d, 1, P.cols);
-  check_increment(kName, d, t, kLogFactorialTable);
+  check_raised_degree(kName, d, t, kLogFactorialTable);
   check_knot_row(kName, K);
   const RaiseRoom room = check_raise_room(kName, P, K, d, t);
   check_knots(kName, K, P.cols, d);

@@ -189,7 +189,7 @@ int raise_degree(int d, const double* P, int dim, int nc, const double* K, int n
   w.Kh = Kh;
   // 1. Set-up: the views, then A, B, E and R, then alpha.
   w.P = column_view(P, dim, nc);
-  w.Q = column_view(Q, dim, nc * (t + 1));
+  w.Q = column_view(Q, dim, static_cast<int>(raise_room(nc, t)));
   w.A = column_matrix(d + 1, w.ph + 1);
   w.B = column_matrix(dim, d + 1);
   w.E = column_matrix(dim, w.ph + 1);

@@ -3,6 +3,7 @@
 
 #include "host/arguments.h"
 #include "host/host.h"
+#include "plugins/curverefine/curverefine_checks.h"
 #include "plugins/curverefine/refine_knots.h"
 
 namespace {
@@ -14,7 +15,7 @@ const char* const kName = "curverefine";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != IN_COUNT) mexErrMsgTxt("Four inputs required\n");
   if (nlhs > OUT_COUNT) mexErrMsgTxt("Maximum of two outputs required\n");
-  const int d = read_whole(prhs[IN_DEGREE], kName, "degree");
+  const int d = read_int_scalar(prhs[IN_DEGREE], kName, "degree");
   const HostMatrix P = read_matrix(prhs[IN_POINTS], kName, "control points");
   const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
   const HostMatrix X = read_matrix(prhs[IN_NEW_KNOTS], kName, "new knots");
