@@ -42,7 +42,6 @@ deps:
 test: deps
 	$(MAKE) build-tests
 	$(MAKE) sanitize
-	$(MAKE) package
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
 demo: deps build

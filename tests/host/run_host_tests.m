@@ -7,8 +7,9 @@
 % so the counts come from its return values, and the exit status from them.
 args = argv ();
 toolbox = make_absolute_filename (args{1});
-addpath (toolbox);
 root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));
+addpath (toolbox);
+addpath (fullfile (root, "toolbox"), "-end");  % the m-file helpers, behind the plug-ins
 files = [dir(fullfile (root, "plugins", "*", "*.m")); dir(fullfile (root, "toolbox", "*.m"))];
 if (numel (args) >= 2)
   files = files(strcmp ({files.name}, [args{2} ".m"]));

@@ -6,8 +6,9 @@
 # as a count only.
 set -u
 toolbox=$1 log=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
 valgrind --tool=memcheck --leak-check=full --num-callers=40 --log-file="$log" \
-  octave-cli --norc --no-history --quiet tests/host/run_host_tests.m "$toolbox" >"$log.out" 2>&1
+  octave-cli --norc --no-history --quiet "$root/tests/host/run_host_tests.m" "$toolbox" >"$log.out" 2>&1
 tail -1 "$log.out"
 # One valgrind record per paragraph; ours when a frame names one of our files.
 ours='(plugins/|kernel/|host/arguments|\.mex\))'

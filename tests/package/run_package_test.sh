@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# run_package_test.sh BUILD: writes the package tarball into BUILD/package, installs it
+# into an empty temporary prefix with pkg install and runs tests/package/test_package.m.
+set -eu
+build=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+tarball=$(bash "$root/package/make_package.sh" "$build/package")
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cd "$prefix"  # pkg test leaves its log in the current folder
+octave-cli --norc --no-history --quiet "$root/tests/package/test_package.m" "$tarball" \
+  "$prefix/packages"
