@@ -1,5 +1,6 @@
 #include "host/arguments.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -16,10 +17,46 @@ void check_class(const mxArray* arg, const char* fn, const char* name, const cha
   report(fn, "class", "%s must be a real, full double %s, got %s", name, shape, given);
 }
 
+// The host folds trailing dimensions into the column count, so a 1 x 2 x 2 argument would
+// read as 1 x 4: anything beyond two dimensions is rejected instead.
+void check_two_dimensions(const mxArray* arg, const char* fn, const char* name) {
+  const std::size_t ndims = mxGetNumberOfDimensions(arg);
+  if (ndims <= 2) return;
+  const mwSize* dims = mxGetDimensions(arg);
+  char shape[128] = "";
+  int at = 0;
+  for (std::size_t i = 0; i < ndims && at < static_cast<int>(sizeof shape) - 24; ++i)
+    at += std::snprintf(shape + at, sizeof shape - at, i ? "x%zu" : "%zu",
+                        static_cast<std::size_t>(dims[i]));
+  report(fn, "size", "%s must have two dimensions, got a %s array", name, shape);
+}
+
 int checked_count(std::size_t count, const char* fn, const char* name, const char* what) {
   if (count > static_cast<std::size_t>(INT_MAX))
     report(fn, "size", "too many %s in %s (%zu; at most %d)", what, name, count, INT_MAX);
   return static_cast<int>(count);
+}
+
+void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, KnotCount count) {
+  const bool exact = count == KnotCount::Exactly;
+  const std::int64_t needed = static_cast<std::int64_t>(nc) + d + 1;
+  if (exact ? K.count == needed : K.count >= needed) return;
+  report(fn, "knots", "knot vector needs %s %lld values for %d control points of degree %d, "
+         "got %lld", exact ? "exactly" : "at least", static_cast<long long>(needed), nc, d,
+         static_cast<long long>(K.count));
+}
+
+// K[0..n-1] finite and non-decreasing; messages count knots from 1.
+void check_knots_finite_sorted(const char* fn, const HostMatrix& K, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (!std::isfinite(K.data[i]))
+      report(fn, "knots", "knot vector must be finite, but knot %lld is %s",
+             static_cast<long long>(i + 1), show(K.data[i]).text);
+    if (i > 0 && K.data[i] < K.data[i - 1])
+      report(fn, "knots", "knot vector must be non-decreasing, but knot %lld (%s) is less "
+             "than knot %lld (%s)", static_cast<long long>(i + 1), show(K.data[i]).text,
+             static_cast<long long>(i), show(K.data[i - 1]).text);
+  }
 }
 
 }  // namespace
@@ -37,6 +74,8 @@ void report(const char* fn, const char* kind, const char* format, ...) {
   std::abort();  // the host's error routine does not return
 }
 
+// The shortest text that reads back as the same double, so that values that differ print
+// differently (0.3 and 0.30000000000000004).
 Number show(double x) {
   Number n{};
   if (std::isnan(x)) {
@@ -44,13 +83,14 @@ Number show(double x) {
   } else if (std::isinf(x)) {
     std::snprintf(n.text, sizeof n.text, x > 0 ? "Inf" : "-Inf");
   } else {
-    std::snprintf(n.text, sizeof n.text, "%.15g", x);
+    *std::to_chars(n.text, n.text + sizeof n.text - 1, x).ptr = '\0';
   }
   return n;
 }
 
 int read_int_scalar(const mxArray* arg, const char* fn, const char* name) {
   check_class(arg, fn, name, "scalar");
+  check_two_dimensions(arg, fn, name);
   const std::size_t rows = mxGetM(arg);
   const std::size_t cols = mxGetN(arg);
   if (rows != 1 || cols != 1)
@@ -58,13 +98,15 @@ int read_int_scalar(const mxArray* arg, const char* fn, const char* name) {
   const double value = mxGetScalar(arg);
   // Truncation toward zero keeps every value above INT_MIN - 1 and below INT_MAX + 1.
   if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0))
-    report(fn, name, "%s must be finite and within the int range, got %s", name,
+    report(fn, name, "%s must be finite and from %d to %d once truncated toward zero, got %s", name,
+           INT_MIN, INT_MAX,
            show(value).text);
   return static_cast<int>(value);
 }
 
 HostMatrix read_matrix(const mxArray* arg, const char* fn, const char* name) {
   check_class(arg, fn, name, "matrix");
+  check_two_dimensions(arg, fn, name);
   HostMatrix m;
   m.data = mxGetPr(arg);
   m.rows = checked_count(mxGetM(arg), fn, name, "rows");
@@ -89,30 +131,9 @@ void check_knot_row(const char* fn, const HostMatrix& K) {
     report(fn, "knots", "knot vector must be a single row, got a %dx%d matrix", K.rows, K.cols);
 }
 
-void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, int extra, bool exact) {
-  const std::int64_t needed = static_cast<std::int64_t>(nc) + d + extra;
-  if (exact ? K.count == needed : K.count >= needed) return;
-  report(fn, "knots", "knot vector needs %s %lld values for %d control points of degree %d, "
-         "got %lld", exact ? "exactly" : "at least", static_cast<long long>(needed), nc, d,
-         static_cast<long long>(K.count));
-}
-
-void check_knots_finite_sorted(const char* fn, const HostMatrix& K, std::int64_t first,
-                               std::int64_t last) {
-  for (std::int64_t i = first; i <= last; ++i) {
-    if (!std::isfinite(K.data[i]))
-      report(fn, "knots", "knot vector must be finite, but knot %lld is %s",
-             static_cast<long long>(i + 1), show(K.data[i]).text);
-    if (i > first && K.data[i] < K.data[i - 1])
-      report(fn, "knots", "knot vector must be non-decreasing, but knot %lld (%s) is less "
-             "than knot %lld (%s)", static_cast<long long>(i + 1), show(K.data[i]).text,
-             static_cast<long long>(i), show(K.data[i - 1]).text);
-  }
-}
-
-void check_knots(const char* fn, const HostMatrix& K, int nc, int d) {
-  check_knot_count(fn, K, nc, d, 1, false);
-  check_knots_finite_sorted(fn, K, 0, static_cast<std::int64_t>(nc) + d);
+void check_knots(const char* fn, const HostMatrix& K, int nc, int d, KnotCount count) {
+  check_knot_count(fn, K, nc, d, count);
+  check_knots_finite_sorted(fn, K, static_cast<std::int64_t>(nc) + d + 1);
 }
 
 int row_length(const HostMatrix& row) { return row.count == 0 ? 0 : row.cols; }

@@ -52,15 +52,12 @@ void check_degree(const char* fn, int d, int low, int nc);
 // A knot argument whose rows become the rows of a knot result must be a single row.
 void check_knot_row(const char* fn, const HostMatrix& K);
 
-// At least nc + d + extra knots (extra may be negative), or exactly that many when exact.
-void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, int extra, bool exact);
+enum class KnotCount { AtLeast, Exactly };
 
-// K[first..last] (0-based, inclusive) finite and non-decreasing; messages count from 1.
-void check_knots_finite_sorted(const char* fn, const HostMatrix& K, std::int64_t first,
-                               std::int64_t last);
-
-// At least nc + d + 1 knots, the first nc + d + 1 of them finite and non-decreasing.
-void check_knots(const char* fn, const HostMatrix& K, int nc, int d);
+// nc + d + 1 knots (at least, or exactly), the first nc + d + 1 of them finite and
+// non-decreasing. Reads knot values only once the count is known to be enough.
+void check_knots(const char* fn, const HostMatrix& K, int nc, int d,
+                 KnotCount count = KnotCount::AtLeast);
 
 // The number of values a row argument holds: its column count, or 0 when it has no
 // elements (a 0 x 3 argument counts as empty).

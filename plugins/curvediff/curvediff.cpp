@@ -1,7 +1,4 @@
 // [Q, K'] = curvediff(d, P, K): the derivative of a B-spline curve as a B-spline curve.
-#include <algorithm>
-#include <cstdint>
-
 #include "host/arguments.h"
 #include "host/host.h"
 #include "plugins/curvediff/curvediff_checks.h"
@@ -22,11 +19,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   check_degree_at_least(kName, d, 1);
   check_point_count(kName, P);
   check_knot_row(kName, K);
-  // The control points read K[1..nc+d-1] and the knot result K[1..nk-2]; a degree that
-  // does not fit the knot count is kept as long as those reads stay inside K.
-  check_knot_count(kName, K, P.cols, d, 0, false);
-  const std::int64_t last = std::max(std::int64_t{P.cols} + d - 1, std::int64_t{K.cols} - 2);
-  check_knots_finite_sorted(kName, K, 1, last);
+  // Exactly nc + d + 1 knots: a transposed control-point matrix cannot pass for a curve.
+  check_knots(kName, K, P.cols, d, KnotCount::Exactly);
   // The host hands max(nlhs, 1) slots: slot 0 always exists, slot 1 only when two results
   // are requested. Otherwise the knot result is still filled, then released.
   plhs[OUT_POINTS] = mxCreateDoubleMatrix(P.rows, P.cols - 1, mxREAL);

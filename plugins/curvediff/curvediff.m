@@ -8,7 +8,8 @@
 %     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), at least 1.
 %     P  control points, DIM x NC with NC >= 2: one row per coordinate, one column per
 %        point.
-%     K  knot vector, a 1 x NK row of finite, non-decreasing values, NK = NC+D+1.
+%     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite, non-decreasing
+%        values.
 %
 %   Results
 %     Q   DIM x (NC-1): Q(:,i) = D / (K(i+D+1) - K(i+1)) * (P(:,i+1) - P(:,i)).
@@ -18,16 +19,15 @@
 %
 %   Where D+1 knots K(i+1..i+D+1) are equal (a knot of multiplicity D+1, where the curve
 %   may jump), that control point is Inf or -Inf in each coordinate whose difference is
-%   non-zero and NaN where it is zero. A degree that does not fit the knot count is
-%   accepted as long as the formula stays inside K (NK >= NC+D): the sizes still follow
-%   NC and NK, and KD is still K without its ends. The first knot is never read, so it
-%   is not checked either.
+%   non-zero and NaN where it is zero.
 %
 %   Errors have identifiers: curvediff:class (an argument is not a real, full double
 %   matrix), curvediff:degree (not a finite scalar, or below 1), curvediff:size (fewer
-%   than 2 control points, or more than 2^31-1 rows or columns), curvediff:knots (not a
-%   single row, fewer than NC+D values, not finite, or decreasing). Counts are checked
-%   first: "Three inputs required", "Two output required maximum".
+%   than 2 control points, more than two dimensions, or more than 2^31-1 rows or
+%   columns), curvediff:knots (not a single row, not exactly NC+D+1 values, which also
+%   catches transposed control points, not finite, or decreasing). The counts are
+%   checked first, with messages that carry no identifier: "Three inputs required",
+%   "Two output required maximum".
 %
 %   Example
 %     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])
@@ -85,26 +85,12 @@ end
 %!assert (curvediff (2, P, K), [2 2; 4 -4])
 %!assert (curvediff (2.9, P, K), [2 2; 4 -4])
 
-% Sizes come from the arguments: a degree that does not fit the knot count but keeps
-% every read inside K sizes nothing differently; extra knots are copied.
+% Sizes come from the arguments. A degree above NC-1 with its NC+D+1 knots is
+% differentiated as given.
 %!test
-%! [Q, KD] = curvediff (1, P, K);
-%! assert (size (Q), [2 2]);
-%! assert (Q, [Inf 1; Inf -2]);
-%! assert (KD, [0 0 1 1]);
-%!test
-%! [Q, KD] = curvediff (3, [0 1 3], [0 0 1 2 3 3]);
-%! assert (Q, [1 3]);
-%! assert (KD, [0 1 2 3]);
-%!test
-%! [Q, KD] = curvediff (1, [0 4], [0 0 2 2 5 7]);
-%! assert (Q, 2);
-%! assert (KD, [0 2 2 5]);
-%!test
-%! [Q, KD] = curvediff (1, [0 1 3], [0 0 1 2]);
-%! assert (Q, [1 2]);
-%! assert (KD, [0 1]);
-%!assert (curvediff (1, [0 4], [NaN 0 2 2]), 2)
+%! [Q, KD] = curvediff (3, [0 1 3], [0 0 0 1 2 3 3]);
+%! assert (Q, [1.5 2]);
+%! assert (KD, [0 0 1 2 3]);
 %!test
 %! [Q, KD] = curvediff (2, zeros (0, 3), K);
 %! assert (size (Q), [0 2]);
@@ -125,8 +111,8 @@ end
 %!error id=curvediff:class curvediff (2, {P}, K)
 %!error <knot vector must be a real, full double matrix, got function_handle> curvediff (2, P, @sin)
 %!error <degree must be a scalar, got a 0x0 matrix> curvediff ([], P, K)
-%!error <degree must be finite and within the int range, got NaN> curvediff (NaN, P, K)
-%!error <got 3000000000> curvediff (3e9, P, K)
+%!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got NaN> curvediff (NaN, P, K)
+%!error <got 3e\+09> curvediff (3e9, P, K)
 %!error <curvediff: degree must be at least 1, got 0> curvediff (0, P, K)
 %!error <degree must be at least 1, got 0> curvediff (-0.5, P, K)
 %!error <degree must be at least 1, got -2> curvediff (-2, P, K)
@@ -134,11 +120,18 @@ end
 %!error id=curvediff:size curvediff (1, zeros (2, 0), [0 1])
 %!error <knot vector must be a single row, got a 6x1 matrix> curvediff (2, P, K')
 %!error <knot vector must be a single row, got a 2x3 matrix> curvediff (2, P, [0 0 0; 1 1 1])
-%!error <knot vector needs at least 5 values for 3 control points of degree 2, got 4> curvediff (2, P, [0 0 1 1])
-%!error <knot vector needs at least 102 values> curvediff (99, P, K)
+%!error <knot vector needs exactly 6 values for 3 control points of degree 2, got 4> curvediff (2, P, [0 0 1 1])
+%!error <knot vector needs exactly 103 values> curvediff (99, P, K)
+%!error <knot vector needs exactly 7 values for 4 control points of degree 2, got 6> curvediff (2, [0 1 3 4], K)
+%!error <knot vector needs exactly 6 values for 3 control points of degree 2, got 7> curvediff (2, P, [K 2])
+% Transposed control points (3 x 2) do not fit the knot count.
+%!error <knot vector needs exactly 5 values for 2 control points of degree 2, got 6> curvediff (2, P', K)
 %!error <knot vector must be finite, but knot 4 is NaN> curvediff (2, P, [0 0 0 NaN 1 1])
-%!error <but knot 5 is Inf> curvediff (2, P, [0 0 0 1 Inf 1])
+%!error <knot vector must be finite, but knot 1 is NaN> curvediff (2, P, [NaN 0 0 1 1 1])
+%!error <but knot 6 is Inf> curvediff (2, P, [0 0 0 1 1 Inf])
 %!error <knot 4 \(0.5\) is less than knot 3 \(1\)> curvediff (2, P, [0 0 1 0.5 1 1])
+%!error <knot 6 \(0.5\) is less than knot 5 \(1\)> curvediff (2, P, [0 0 0 1 1 0.5])
+%!error <curvediff: control points must have two dimensions, got a 2x3x1x2 array> curvediff (2, ones (2, 3, 1, 2), K)
 
 % Sizes beyond int, on empty arrays that cost no memory.
 %!error <too many columns in control points \(2147483648; at most 2147483647\)> curvediff (2, zeros (0, 2^31), K)

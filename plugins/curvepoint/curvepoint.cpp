@@ -1,6 +1,7 @@
 // R = curvepoint(d, P, K, U): the points of a B-spline curve at a row of parameters.
 #include "host/arguments.h"
 #include "host/host.h"
+#include "plugins/curvepoint/curvepoint_checks.h"
 #include "plugins/curvepoint/evaluate_curve.h"
 
 namespace {
@@ -17,6 +18,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
   const HostMatrix U = read_matrix(prhs[IN_PARAMETERS], kName, "parameters");
   check_degree(kName, d, 0, P.cols);
+  check_knot_list(kName, K);
   check_knots(kName, K, P.cols, d);
   const int nu = row_length(U);
   // Slot 0 exists even when no result is requested.

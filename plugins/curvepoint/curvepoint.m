@@ -6,7 +6,7 @@
 %     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 0 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
 %     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the first
-%        NC+D+1 are used. A row or a column.
+%        NC+D+1 are used. A row or a column, not a matrix.
 %     U  parameters, a 1 x NU row. Only the columns count: a column gives the point at
 %        its first value, an M x N matrix the points at its first N values.
 %
@@ -14,14 +14,18 @@
 %     R  DIM x NU: column i is the point of the curve at U(i). An empty U gives a
 %        DIM x 0 result.
 %
-%   Parameters outside [K(D+1), K(NC+1)], Inf and -Inf included, are evaluated on the
-%   nearest end span: the end piece's polynomial extended. A NaN parameter gives a NaN
-%   column (for D = 0, the last control point).
+%   The end parameter K(NC+1) gives the curve's end point, also where the end knot
+%   repeats more than D+1 times (as after refining with linspace up to the end).
+%   Parameters outside [K(D+1), K(NC+1)] are evaluated on the nearest non-empty end
+%   span: the end piece's polynomial extended. Inf and -Inf give NaN for D >= 1 (the
+%   arithmetic at infinity) and the end control points for D = 0. A NaN parameter gives
+%   a NaN column (for D = 0, the last control point).
 %
 %   Errors have identifiers: curvepoint:class (an argument is not a real, full double
 %   matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
-%   curvepoint:knots (too few, not finite, or decreasing), curvepoint:size (more than
-%   2^31-1 rows or columns). Counts are checked first: "Four inputs required",
+%   curvepoint:knots (a matrix, too few, not finite, or decreasing), curvepoint:size
+%   (more than two dimensions, or more than 2^31-1 rows or columns). The counts are
+%   checked first, with messages that carry no identifier: "Four inputs required",
 %   "One output required".
 %
 %   Example
@@ -67,17 +71,16 @@ end
 %! curvepoint (2, P, K, 0.5);
 %! assert (ans, [1; 1.625]);
 
-% Outside the range: the end pieces' polynomials extended, at once, Inf included.
+% Outside the range: the end pieces' polynomials extended. At +-Inf the arithmetic gives
+% NaN for d >= 1 (Inf - Inf in the basis recurrence); for d = 0 the end control points.
 %!test
 %! R = curvepoint (2, P, K, [-1 4]);
 %! first = curvepoint (2, P, K, [0 0.5 1]);
 %! last = curvepoint (2, P, K, [2 2.5 3]);
 %! assert (R(:,1), first * [6; -8; 3], 1e-12);
 %! assert (R(:,2), last * [3; -8; 6], 1e-12);
-%!test
-%! R = curvepoint (2, P, K, [-Inf Inf NaN]);
-%! assert (size (R), [2 3]);
-%! assert (all (isnan (R(:,3))));
+%!assert (curvepoint (2, P, K, [-Inf Inf NaN]), NaN (2, 3))
+%!assert (curvepoint (0, [10 20 30], [0 1 2 3], [-Inf Inf NaN]), [10 30 30])
 
 % Wrong counts: the messages as the user sees them.
 %!error <curvepoint: Four inputs required> curvepoint (1, 2, 3)
@@ -96,9 +99,9 @@ end
 %!error <parameters must be a real, full double matrix, got function_handle> curvepoint (2, P, K, @sin)
 %!error <degree must be a scalar, got a 0x0 matrix> curvepoint ([], P, K, 0.5)
 %!error <degree must be a scalar, got a 1x2 matrix> curvepoint ([2 2], P, K, 0.5)
-%!error <degree must be finite and within the int range, got NaN> curvepoint (NaN, P, K, 0.5)
+%!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got NaN> curvepoint (NaN, P, K, 0.5)
 %!error <got Inf> curvepoint (Inf, P, K, 0.5)
-%!error <got 3000000000> curvepoint (3e9, P, K, 0.5)
+%!error <got 3e\+09> curvepoint (3e9, P, K, 0.5)
 %!error <degree must be at least 0, got -1> curvepoint (-1, P, K, 0.5)
 %!error <curvepoint: degree 2 needs at least 3 control points, got 2> curvepoint (2, [0 1; 0 1], [0 0 0 1 1], 0.5)
 %!error id=curvepoint:degree curvepoint (0, zeros (2, 0), [0 1], 0.5)
@@ -106,6 +109,11 @@ end
 %!error <knot vector must be finite, but knot 4 is NaN> curvepoint (2, P, [0 0 0 NaN 2 3 3 3], 0.5)
 %!error <but knot 8 is Inf> curvepoint (2, P, [0 0 0 1 2 3 3 Inf], 0.5)
 %!error <knot 5 \(1\) is less than knot 4 \(2\)> curvepoint (2, P, [0 0 0 2 1 3 3 3], 0.5)
+%!error <knot 5 \(0.3\) is less than knot 4 \(0.30000000000000004\)> curvepoint (2, P, [0 0 0 0.1+0.2 0.3 3 3 3], 0.5)
+%!error <knot vector must be a row or a column, got a 2x4 matrix> curvepoint (2, P, reshape (K, 2, 4), 0.5)
+%!error <curvepoint: parameters must have two dimensions, got a 1x2x2 array> curvepoint (2, P, K, ones (1, 2, 2) / 2)
+%!error id=curvepoint:size curvepoint (2, ones (2, 5, 1, 2), K, 0.5)
+%!error id=curvepoint:size curvepoint (ones (1, 1, 2), P, K, 0.5)
 
 % A rejected call leaves the session working.
 %!test
@@ -136,10 +144,17 @@ end
 %! assert (R(:,2), P6(:,4));
 %! assert (R(:,1), [1.25; 1.75]);                  # the left piece is a Bezier curve
 %!test
-%! ## An end knot repeated d + 2 times leaves the last span empty: NaN at the end parameter.
-%! R = curvepoint (2, [0 1 2 3; 0 1 0 1], [0 0 0 1 1 1 1], [0.5 1]);
-%! assert (all (isfinite (R(:,1))));
-%! assert (all (isnan (R(:,2))));
+%! ## An end knot repeated d + 2 times leaves the last span empty: the end parameter
+%! ## gives the curve's end point, the left limit on the last non-empty span.
+%! assert (curvepoint (2, [0 1 2 3; 0 1 0 0], [0 0 0 1 1 1 1], [0.5 1]), [1 2; 0.5 0]);
+%!assert (curvepoint (0, [1 2 3], [0 0.5 1 1], 1), 2)
+%!test
+%! ## Refining uniformly inserts the end value too, repeating the end knot d + 2 times;
+%! ## the refined curve still has the original points, its end point included.
+%! [Q, KQ] = curverefine (2, P, K, linspace (0, 3, 11));
+%! u = linspace (0, 3, 101);
+%! assert (curvepoint (2, Q, KQ, u), curvepoint (2, P, K, u), 8 * eps (5));
+%! assert (curvepoint (2, Q, KQ, 3), P(:,end));
 
 % Sizes beyond int are rejected before anything is read.
 %!error <too many columns in control points \(2147483648; at most 2147483647\)> curvepoint (2, zeros (0, 2^31), [0 0 0 1 1 1], 0.5)

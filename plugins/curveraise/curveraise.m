@@ -27,8 +27,9 @@
 %   curveraise:increment (not a finite scalar, negative, or D+T above 100),
 %   curveraise:knots (not a single row, too few, not finite, decreasing, not clamped, an
 %   end value more than D+1 times or an interior one more than D times),
-%   curveraise:size (a count beyond 2^31-1 or a result too large to hold). Counts are
-%   checked first: "Four inputs required", "Maximum of two outputs required".
+%   curveraise:size (more than two dimensions, a count beyond 2^31-1 or a result too
+%   large to hold). The counts are checked first, with messages that carry no
+%   identifier: "Four inputs required", "Maximum of two outputs required".
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot
@@ -114,18 +115,18 @@ end
 %!error id=curveraise:class curveraise (3, P, K, struct ("t", 1))
 %!error <increment must be a real, full double scalar, got function_handle> curveraise (3, P, K, @sin)
 %!error <degree must be a scalar, got a 0x0 matrix> curveraise ([], P, K, 1)
-%!error <degree must be finite and within the int range, got NaN> curveraise (NaN, P, K, 1)
+%!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got NaN> curveraise (NaN, P, K, 1)
 %!error <degree must be a scalar, got a 1x2 matrix> curveraise ([3 3], P, K, 1)
-%!error <degree must be finite and within the int range, got -Inf> curveraise (-Inf, P, K, 1)
-%!error <degree must be finite and within the int range, got 3000000000> curveraise (3e9, P, K, 1)
+%!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got -Inf> curveraise (-Inf, P, K, 1)
+%!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got 3e\+09> curveraise (3e9, P, K, 1)
 %!error <degree must be at least 1, got 0> curveraise (0, P, [0 1 2 3 4 5], 1)
 %!error <degree must be at least 1, got -1> curveraise (-1, P, K, 1)
 %!error <degree 5 needs at least 6 control points, got 5> curveraise (5, P, K, 1)
 %!error <degree must be at most 100, got 101> curveraise (101, ones (1, 102), [zeros(1, 102) ones(1, 102)], 0)
 %!error <increment must be a scalar, got a 1x2 matrix> curveraise (3, P, K, [1 1])
 %!error <increment must be a scalar, got a 0x0 matrix> curveraise (3, P, K, [])
-%!error <increment must be finite and within the int range, got Inf> curveraise (3, P, K, Inf)
-%!error <increment must be finite and within the int range, got 10000000000> curveraise (3, P, K, 1e10)
+%!error <increment must be finite and from -2147483648 to 2147483647 once truncated toward zero, got Inf> curveraise (3, P, K, Inf)
+%!error <increment must be finite and from -2147483648 to 2147483647 once truncated toward zero, got 1e\+10> curveraise (3, P, K, 1e10)
 %!error <increment must be at least 0, got -1> curveraise (3, P, K, -1)
 %!error <increment 200 would raise degree 3 to 203; the new degree must be at most 100> curveraise (3, P, K, 200)
 %!error <increment 98 would raise degree 3 to 101> curveraise (3, P, K, 98)
@@ -138,6 +139,8 @@ end
 %!error <knot vector must be finite, but knot 9 is Inf> curveraise (3, P, [0 0 0 0 0.5 1 1 1 Inf], 1)
 %!error <knot 6 \(0.25\) is less than knot 5 \(0.5\)> curveraise (3, P, [0 0 0 0 0.5 0.25 1 1 1], 1)
 %!error <knots 1 to 4 must be equal, but knot 1 is 0 and knot 4 is 3> curveraise (3, P, [0 1 2 3 4 5 6 7 8], 1)
+%!error <knot 1 is 1 and knot 4 is 1.0000000000000002> curveraise (3, P, [1 1 1 1+eps 2 3 3 3 3], 1)
+%!error <curveraise: knot vector must have two dimensions, got a 1x9x2 array> curveraise (3, P, cat (3, K, K), 1)
 %!error <knots 6 to 9 must be equal, but knot 6 is 1 and knot 9 is 4> curveraise (3, P, [0 0 0 0 0.5 1 2 3 4], 1)
 %!error <the start value 0 may occur at most 4 times \(degree \+ 1\), but knot 5 is 0 too> curveraise (3, P, [0 0 0 0 0 1 1 1 1], 1)
 %!error <the end value 1 may occur at most 4 times \(degree \+ 1\), but knot 5 is 1 too> curveraise (3, P, [0 0 0 0 1 1 1 1 1], 1)

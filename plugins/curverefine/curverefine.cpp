@@ -21,12 +21,11 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const HostMatrix X = read_matrix(prhs[IN_NEW_KNOTS], kName, "new knots");
   check_degree(kName, d, 0, P.cols);
   check_knot_row(kName, K);
-  check_knot_count(kName, K, P.cols, d, 1, true);
   // Only the columns count: a column of new knots inserts its first value.
   const int nx = row_length(X);
   const int point_cols = result_columns(kName, "result control points", std::int64_t{P.cols} + nx);
   const int knot_cols = result_columns(kName, "result knot vector", std::int64_t{K.cols} + nx);
-  check_knots(kName, K, P.cols, d);
+  check_knots(kName, K, P.cols, d, KnotCount::Exactly);
   check_new_knots(kName, X, nx, K, d, P.cols);
   // The host hands max(nlhs, 1) slots: slot 0 always exists, slot 1 only when two results
   // are requested. Otherwise the knot result is still filled, then released.

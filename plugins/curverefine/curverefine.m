@@ -22,8 +22,9 @@
 %   matrix), curverefine:degree (not a finite scalar, or outside 0..NC-1),
 %   curverefine:knots (not a single row, not exactly NC+D+1 values, not finite, or
 %   decreasing), curverefine:newknots (NaN, out of order, or outside the parameter
-%   range), curverefine:size (more than 2^31-1 rows or columns, in an argument or a
-%   result). Counts are checked first: "Four inputs required", "Maximum of two outputs
+%   range), curverefine:size (more than two dimensions, or more than 2^31-1 rows or
+%   columns, in an argument or a result). The counts are checked first, with messages
+%   that carry no identifier: "Four inputs required", "Maximum of two outputs
 %   required".
 %
 %   Example
@@ -137,7 +138,7 @@ end
 %!error id=curverefine:class curverefine (3, P, K, {0.5})
 %!error <new knots must be a real, full double matrix, got function_handle> curverefine (3, P, K, @sin)
 %!error <degree must be a scalar, got a 1x2 matrix> curverefine ([3 3], P, K, 0.5)
-%!error <degree must be finite and within the int range, got Inf> curverefine (Inf, P, K, 0.5)
+%!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got Inf> curverefine (Inf, P, K, 0.5)
 %!error <curverefine: degree must be at least 0, got -1> curverefine (-1, P, K, 0.5)
 %!error <degree 5 needs at least 6 control points, got 5> curverefine (5, P, [K 1 1], 0.5)
 %!error id=curverefine:degree curverefine (0, zeros (2, 0), 0, 0.5)
@@ -152,6 +153,7 @@ end
 %!error <new knots must lie within the parameter range \[0, 1\], but new knot 1 is -0.125> curverefine (3, P, K, [-0.125 0.5])
 %!error <new knots must lie within the parameter range \[0, 1\], but new knot 2 is 1.5> curverefine (3, P, K, [0.5 1.5])
 %!error <but new knot 1 is -Inf> curverefine (3, P, K, -Inf)
+%!error <curverefine: new knots must have two dimensions, got a 1x1x2 array> curverefine (3, P, K, cat (3, 0.25, 0.5))
 % A matrix of new knots: its first (column count) values in storage order.
 %!error <new knot 2 is -3> curverefine (3, P, K, [0.25 0.5; -3 9])
 

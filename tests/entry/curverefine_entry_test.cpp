@@ -168,7 +168,7 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"degree row", with(0, standin::row({3, 3})), "curverefine:degree",
        "degree must be a scalar, got a 1x2 matrix\n"},
       {"infinite degree", with(0, standin::scalar(kInf)), "curverefine:degree",
-       "degree must be finite and within the int range, got Inf\n"},
+       "degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got Inf\n"},
       {"negative degree", with(0, standin::scalar(-1)), "curverefine:degree",
        "degree must be at least 0, got -1\n"},
       {"degree too high", with(0, standin::scalar(5)), "curverefine:degree",

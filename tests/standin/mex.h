@@ -20,6 +20,8 @@ double mxGetScalar(const mxArray* array);
 double* mxGetPr(const mxArray* array);
 std::size_t mxGetM(const mxArray* array);
 std::size_t mxGetN(const mxArray* array);
+mwSize mxGetNumberOfDimensions(const mxArray* array);
+const mwSize* mxGetDimensions(const mxArray* array);
 mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity);
 void* mxMalloc(std::size_t bytes);
 void mxFree(void* block);

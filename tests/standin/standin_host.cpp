@@ -23,6 +23,7 @@ struct mxArray {
   std::size_t rows;
   std::size_t cols;
   double* data;  // exactly rows * cols doubles (null for an oversized array)
+  std::vector<mwSize> dims;  // rows, then cols unfolded into the trailing dimensions
 };
 
 namespace {
@@ -62,7 +63,7 @@ void fill_marker(double* data, std::size_t count) {
 }
 
 mxArray* new_array(Kind kind, std::size_t rows, std::size_t cols, bool with_data) {
-  mxArray* array = new mxArray{kind, false, false, rows, cols, nullptr};
+  mxArray* array = new mxArray{kind, false, false, rows, cols, nullptr, {rows, cols}};
   if (with_data) {
     // malloc(0) still gives a distinct block, so an empty array has a data pointer, as
     // in the real host, and any read through it is out of bounds.
@@ -142,6 +143,16 @@ std::size_t mxGetN(const mxArray* array) {
   return array->cols;
 }
 
+mwSize mxGetNumberOfDimensions(const mxArray* array) {
+  record(Service::GetNumberOfDimensions, array);
+  return array->dims.size();
+}
+
+const mwSize* mxGetDimensions(const mxArray* array) {
+  record(Service::GetDimensions, array);
+  return array->dims.data();
+}
+
 mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity) {
   if (complexity != mxREAL) misuse("mxCreateDoubleMatrix of a complex matrix");
   mxArray* array = new_array(Kind::Double, rows, cols, true);
@@ -208,7 +219,8 @@ const char* service_name(Service service) {
   static const char* const names[] = {
       "mexErrMsgTxt", "mexErrMsgIdAndTxt", "mxGetScalar", "mxGetPr", "mxGetM", "mxGetN",
       "mxCreateDoubleMatrix", "mxMalloc", "mxFree", "mxDestroyArray", "mxIsDouble",
-      "mxIsComplex", "mxIsSparse", "mxGetClassName"};
+      "mxIsComplex", "mxIsSparse", "mxGetClassName", "mxGetNumberOfDimensions",
+      "mxGetDimensions"};
   return names[static_cast<int>(service)];
 }
 
@@ -247,6 +259,14 @@ Array sparse_matrix(std::size_t rows, std::size_t cols) {
 
 Array oversized(std::size_t rows, std::size_t cols) {
   return Array(new_array(Kind::Double, rows, cols, false));
+}
+
+Array array_of(const std::vector<std::size_t>& dims) {
+  std::size_t trailing = 1;
+  for (std::size_t i = 1; i < dims.size(); ++i) trailing *= dims[i];
+  Array array(new_array(Kind::Double, dims.at(0), trailing, true));
+  array->dims.assign(dims.begin(), dims.end());
+  return array;
 }
 
 std::size_t rows(const mxArray* array) { return array->rows; }

@@ -16,7 +16,8 @@ namespace standin {
 
 enum class Service {
   ErrMsgTxt, ErrMsgIdAndTxt, GetScalar, GetPr, GetM, GetN, CreateDoubleMatrix, Malloc, Free,
-  DestroyArray, IsDouble, IsComplex, IsSparse, GetClassName
+  DestroyArray, IsDouble, IsComplex, IsSparse, GetClassName, GetNumberOfDimensions,
+  GetDimensions
 };
 const char* service_name(Service service);
 
@@ -54,6 +55,9 @@ Array complex_matrix(std::size_t rows, std::size_t cols);
 Array sparse_matrix(std::size_t rows, std::size_t cols);
 // A double matrix that claims the given sizes but holds no data: for size checks only.
 Array oversized(std::size_t rows, std::size_t cols);
+// A zero-filled double array of the given dimensions (more than two: mxGetM gives the
+// first, mxGetN the product of the others, as a real host folds them).
+Array array_of(const std::vector<std::size_t>& dims);
 
 std::size_t rows(const mxArray* array);
 std::size_t cols(const mxArray* array);
