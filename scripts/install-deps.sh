@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev           # in-process benchmarks
   clang libclang-rt-14-dev   # sanitizer and libFuzzer builds
   valgrind                   # memcheck of the host tests
+  gnuplot-nox fonts-freefont-otf  # the package test runs the demos' plots unseen
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

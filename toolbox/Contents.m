@@ -3,7 +3,7 @@
 %
 % Curves (compiled plug-ins)
 %   curvepoint    - Points of a B-spline curve at a row of parameters.
-%   curvediff     - Derivative of a B-spline curve, as a B-spline curve of one degree less.
+%   curvediff     - Derivative of a B-spline curve, as a B-spline curve of degree D-1.
 %   curverefine   - Insert knots into a B-spline curve without changing its shape.
 %   curveraise    - Raise the degree of a B-spline curve without changing its shape.
 %

@@ -1,4 +1,5 @@
 %BSPLINECURVES Recipes: rational curves and derivatives of any order.
+%
 %   The four plug-ins (help Contents lists them) take any number of coordinates, which
 %   makes them the engine for more than plain curves:
 %

@@ -1,4 +1,5 @@
 %CURVEDEMO Demonstrate the B-spline curve plug-ins on a sample curve.
+%
 %   CURVEDEMO(OUTDIR) takes a planar cubic B-spline curve and
 %     - evaluates it with curvepoint and prints a table of parameters, points and
 %       first derivatives (curvediff, then curvepoint on the derivative curve);

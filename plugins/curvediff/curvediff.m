@@ -1,4 +1,5 @@
-%CURVEDIFF Derivative of a B-spline curve, as a B-spline curve of one degree less.
+%CURVEDIFF Derivative of a B-spline curve, as a B-spline curve of degree D-1.
+%
 %   [Q, KD] = CURVEDIFF(D, P, K) returns the control points Q and knot vector KD of the
 %   derivative of the non-rational B-spline curve of degree D with control points P and
 %   knot vector K. The derivative has degree D-1; evaluate it with
@@ -40,6 +41,17 @@ function [Q, KD] = curvediff(d, P, K) %#ok<STOUT,INUSD>
          'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
          'the folder that holds it']);
 end
+
+% Demo: the derivative curve (the hodograph) and its control polygon.
+%!demo
+%! P = [0 1 3 4 5; 0 2 3 1 0];
+%! K = [0 0 0 1 2 3 3 3];
+%! [Q, KD] = curvediff (2, P, K);
+%! D = curvepoint (1, Q, KD, linspace (0, 3, 200));
+%! plot (Q(1,:), Q(2,:), "o--", D(1,:), D(2,:), "-");
+%! legend ("control polygon of the derivative", "derivative curve", ...
+%!         "location", "southoutside");
+%! title ("curvediff: the derivative of a quadratic is a linear B-spline");
 
 % Host tests: run by 'test curvediff' against the built plug-in, and by make test.
 

@@ -1,4 +1,5 @@
 %CURVEPOINT Points of a B-spline curve at a row of parameters.
+%
 %   R = CURVEPOINT(D, P, K, U) evaluates the non-rational B-spline curve of degree D
 %   with control points P and knot vector K at each parameter in U.
 %
@@ -41,6 +42,16 @@ function R = curvepoint(d, P, K, U) %#ok<STOUT,INUSD>
          'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
          'the folder that holds it']);
 end
+
+% Demo: the curve and its control polygon.
+%!demo
+%! P = [0 1 3 4 5; 0 2 3 1 0];
+%! K = [0 0 0 1 2 3 3 3];
+%! C = curvepoint (2, P, K, linspace (0, 3, 200));
+%! plot (P(1,:), P(2,:), "o--", C(1,:), C(2,:), "-");
+%! legend ("control polygon", "curve", ...
+%!         "location", "southoutside");
+%! title ("curvepoint: a quadratic B-spline curve");
 
 % Host tests: run by 'test curvepoint' against the built plug-in, and by make test.
 

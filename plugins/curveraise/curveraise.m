@@ -1,4 +1,5 @@
 %CURVERAISE Raise the degree of a B-spline curve without changing its shape.
+%
 %   Q = CURVERAISE(D, P, K, T) writes the clamped non-rational B-spline curve of degree D
 %   with control points P and knot vector K as a curve of degree D+T, and returns its
 %   control points.
@@ -45,6 +46,17 @@ function [Q, KQ] = curveraise(d, P, K, t) %#ok<STOUT,INUSD>
          'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
          'the folder that holds it']);
 end
+
+% Demo: the raised control polygon of the same curve.
+%!demo
+%! P = [0 1 2 3 4; 0 2 3 1 0];
+%! K = [0 0 0 0 0.5 1 1 1 1];
+%! [Q, KQ] = curveraise (3, P, K, 2);
+%! C = curvepoint (3, P, K, linspace (0, 1, 200));
+%! plot (P(1,:), P(2,:), "o--", Q(1,:), Q(2,:), "s-", C(1,:), C(2,:), "-");
+%! legend ("control polygon (degree 3)", "raised polygon (degree 5)", "curve", ...
+%!         "location", "southoutside");
+%! title ("curveraise: the degree raised by 2, the curve unchanged");
 
 % Host tests: run by 'test curveraise' against the built plug-in, and by make test.
 

@@ -1,4 +1,5 @@
 %CURVEREFINE Insert knots into a B-spline curve without changing its shape.
+%
 %   [Q, KR] = CURVEREFINE(D, P, K, X) returns the control points Q and knot vector KR of
 %   the non-rational B-spline curve of degree D with control points P and knot vector K
 %   after the new knots X have been inserted, all in one sweep. The curve of degree D
@@ -42,6 +43,17 @@ function [Q, KR] = curverefine(d, P, K, X) %#ok<STOUT,INUSD>
          'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
          'the folder that holds it']);
 end
+
+% Demo: the refined control polygon lies closer to the same curve.
+%!demo
+%! P = [0 1 2 3 4; 0 2 3 1 0];
+%! K = [0 0 0 0 0.5 1 1 1 1];
+%! [Q, KR] = curverefine (3, P, K, [0.25 0.5 0.75]);
+%! C = curvepoint (3, P, K, linspace (0, 1, 200));
+%! plot (P(1,:), P(2,:), "o--", Q(1,:), Q(2,:), "s-", C(1,:), C(2,:), "-");
+%! legend ("control polygon", "refined polygon", "curve", ...
+%!         "location", "southoutside");
+%! title ("curverefine: three knots inserted, the curve unchanged");
 
 % Host tests: run by 'test curverefine' against the built plug-in, and by make test.
 

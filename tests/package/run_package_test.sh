@@ -2,7 +2,7 @@
 # run_package_test.sh BUILD: writes the package tarball into BUILD/package, installs it
 # into an empty temporary prefix with pkg install and runs tests/package/test_package.m.
 set -eu
-build=$1
+build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tarball=$(bash "$root/package/make_package.sh" "$build/package")
 prefix=$(mktemp -d)

@@ -1,6 +1,7 @@
 % test_package TARBALL PREFIX
-% Installs the package into an empty package prefix, loads it with pkg load and calls
-% each function once, as a user would after pkg install. Prints one line per check and
+% Installs the package into an empty package prefix, loads it with pkg load and tries it
+% as a user would after pkg install: each function called once, its help, pkg test and
+% test, lookfor, and the demos. Prints one line per check and
 % "package tests: N passed, M failed".
 args = argv ();
 tarball = make_absolute_filename (args{1});
@@ -12,15 +13,52 @@ pkg ("global_list", fullfile (prefix, "octave_packages_global"));
 pkg ("install", "-local", tarball);
 pkg ("load", "bsplinecurves");
 
+% pkg test NAME ran at least `least` tests and none failed; its log goes to the current
+% folder.
+function ok = pkg_test_passes (name, least)
+  text = evalc (sprintf ("pkg test %s", name));
+  count = @(k) str2double (regexp (text, [k '\s+(\d+)'], "tokens", "once"){1});
+  ok = count ("PASS") >= least && count ("FAIL") == 0;
+endfunction
+
+% test NAME found tests beside the compiled function, and they all passed.
+function ok = test_passes (name)
+  [n, nmax] = test (name, "quiet");
+  ok = nmax > 0 && n == nmax;
+endfunction
+
+% Runs a function's demo blocks with invisible figures (gnuplot renders them unseen).
+function ok = demo_runs (name)
+  warning ("off", "Octave:gnuplot-graphics");
+  graphics_toolkit ("gnuplot");
+  set (0, "defaultfigurevisible", "off");
+  evalc (sprintf ("demo %s", name));
+  ok = ! isempty (get (0, "currentfigure"));
+  close all;
+endfunction
+
+% lookfor's line for each name: one sentence, ending at its first period.
+function ok = one_sentence_each (names)
+  [fcns, lines] = lookfor ("curve");
+  ok = all (cellfun (@(n) any (strcmp (fcns, n)) ...
+                          && numel (strfind (lines{strcmp (fcns, n)}, ".")) == 1, names));
+endfunction
+
 P = [0 1 3 4 5; 0 2 3 1 0];
 K = [0 0 0 1 2 3 3 3];
+plugins = {"curvepoint", "curvediff", "curverefine", "curveraise"};
 checks = {
   "curvepoint answers", @() isequal (curvepoint (2, P, K, [0 0.5 1 3]), [0 1 2 5; 0 1.625 2.5 0])
-  "the help of all four beside their plug-ins", @() all (cellfun (@(f) ! isempty (strfind (get_help_text (f), "B-spline curve")), {"curvepoint", "curvediff", "curverefine", "curveraise"}))
-  "the plug-ins, not their help files, answer", @() all (cellfun (@(f) exist (f) == 3, {"curvepoint", "curvediff", "curverefine", "curveraise"}))
+  "the help of all four beside their plug-ins", @() all (cellfun (@(f) ! isempty (strfind (get_help_text (f), "B-spline curve")), plugins))
+  "the plug-ins, not their help files, answer", @() all (cellfun (@(f) exist (f) == 3, plugins))
   "curvediff answers", @() isequal (nthargout (1:2, @curvediff, 2, [0 1 2; 0 2 0], [0 0 0 1 1 1]), {[2 2; 4 -4], [0 0 1 1]})
   "curverefine answers", @() isequal (nthargout (2, @curverefine, 2, [0 1 2; 0 2 0], [0 0 0 1 1 1], 0.5), [0 0 0 0.5 1 1 1])
   "curveraise answers", @() isequal (nthargout (2, @curveraise, 2, [0 1 3; 0 2 1], [0 0 0 1 1 1], 1), [0 0 0 0 1 1 1 1])
+  "test curvepoint runs its host tests and passes", @() test_passes ("curvepoint")
+  "pkg test runs every host test and passes", @() pkg_test_passes ("bsplinecurves", 200)
+  "help Contents and help bsplinecurves answer", @() ! isempty (strfind (evalc ("help Contents"), "curvepoint")) && ! isempty (strfind (evalc ("help bsplinecurves"), "Recipes"))
+  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo"}])
+  "a demo per plug-in draws its figure", @() all (cellfun (@demo_runs, plugins))
 };
 passed = 0;
 failed = 0;
