@@ -1,11 +1,16 @@
 %BUILD_PLUGINS Compile the B-spline curve plug-ins with the host's own mex command.
-%   BUILD_PLUGINS compiles every plug-in of the source tree that holds this file
-%   (curvepoint, curvediff, curverefine, curveraise) into the folder of this file, beside
-%   the help files. It runs in MATLAB and in Octave.
 %
-%   BUILD_PLUGINS(OUTDIR) writes the plug-ins to OUTDIR and copies the help files there.
+%   BUILD_PLUGINS compiles every plug-in of the source tree that holds this file
+%   (curvepoint, curvediff, curverefine, curveraise) into the folder of this file, and
+%   copies each plug-in's help file beside it. It runs in MATLAB and in Octave.
+%
+%   BUILD_PLUGINS(OUTDIR) writes the plug-ins and their help files to OUTDIR instead.
 %   BUILD_PLUGINS(OUTDIR, ROOT) takes the sources from the tree ROOT (the folder that
 %   holds kernel/, host/ and plugins/).
+%
+%   Plug-ins already loaded are released before they are rebuilt, and the host's
+%   function cache is refreshed afterwards, so a script can call the new plug-ins right
+%   after ADDPATH(OUTDIR), without a restart.
 %
 %   The compiler is told not to fuse multiplies and adds (-ffp-contract=off with GCC and
 %   Clang, /fp:precise with MSVC), so that results are the same bit for bit as in every
@@ -13,8 +18,9 @@
 %
 %   Example
 %     cd toolbox
-%     build_plugins
-%     addpath(pwd)
+%     build_plugins(fullfile(tempdir, 'bspline'))
+%     addpath(fullfile(tempdir, 'bspline'))
+%     curvepoint(2, [0 1 3; 0 2 0], [0 0 0 1 1 1], 0.5)
 %
 %   See also MEX, CURVEPOINT.
 
@@ -35,6 +41,9 @@ function build_plugins(outdir, root)
   end
   shared = [cpp_files(fullfile(root, 'kernel')), cpp_files(fullfile(root, 'host'))];
   for name = plugin_names(root)
+    % A loaded plug-in is released first: writing over a library the host still maps
+    % would take the session down, and the next call then loads the new one.
+    clear(name{1});
     sources = [cpp_files(fullfile(root, 'plugins', name{1})), shared];
     compile(name{1}, sources, root, outdir);
     help_file = fullfile(root, 'plugins', name{1}, [name{1} '.m']);
@@ -43,6 +52,7 @@ function build_plugins(outdir, root)
     end
     fprintf('built %s\n', fullfile(outdir, [name{1} '.' mexext]));
   end
+  rehash();
 end
 
 function compile(name, sources, root, outdir)
