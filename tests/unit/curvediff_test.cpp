@@ -74,17 +74,16 @@ TEST_F(DerivativeCurveTest, WorkedExamplesAreExact) {
     std::vector<double> K;
   };
   const Case cases[] = {
-      {"quadratic arc", {2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}}, {2, 4, 2, -4},
-       {0, 0, 1, 1}},
+      {"quadratic arc", fixture::arc(), {2, 4, 2, -4}, {0, 0, 1, 1}},
       // Factors 20/3, 2 and 20/7, formed as the worker forms them.
-      {"non-uniform knots", {2, 1, 4, {0, 1, 3, 4}, {0, 0, 0, 0.3, 1, 1, 1}},
+      {"non-uniform knots", fixture::uneven_quadratic(),
        {2.0 / (0.3 - 0.0) * (1.0 - 0.0), 4, 2.0 / (1.0 - 0.3) * (4.0 - 3.0)},
        {0, 0, 0.3, 1, 1}},
-      {"one segment", {1, 2, 2, {0, 0, 3, 6}, {0, 0, 2, 2}}, {1.5, 3}, {0, 2}},
+      {"one segment", fixture::line_segment(), {1.5, 3}, {0, 2}},
       // Knot 0.5 twice at degree 1: the factor of the middle point is +Inf.
-      {"double interior knot", {1, 2, 4, {0, 0, 2, 1, 2, 3, 5, 3}, {0, 0, 0.5, 0.5, 1, 1}},
-       {4, 2, kNaN, kInf, 6, 0}, {0, 0.5, 0.5, 1}},
-      {"no coordinates", {2, 0, 3, {}, {0, 0, 0, 1, 1, 1}}, {}, {0, 0, 1, 1}},
+      {"double interior knot", fixture::double_knot_line(), {4, 2, kNaN, kInf, 6, 0},
+       {0, 0.5, 0.5, 1}},
+      {"no coordinates", fixture::without_coordinates(fixture::arc()), {}, {0, 0, 1, 1}},
       // Extra knots and a degree that does not fit them: the knot result follows nk.
       {"knot count from nk alone", {1, 1, 3, {0, 1, 3}, {0, 0, 1, 2, 2, 5, 9}}, {1, 2},
        {0, 1, 2, 2, 5}},

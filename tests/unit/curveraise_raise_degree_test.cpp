@@ -92,19 +92,15 @@ TEST_F(RaiseDegreeTest, WorkedCasesGiveTheExactFractions) {
     int ulps;               // bound on the distance to the rounded fraction
   };
   const Case cases[] = {
-      {"quadratic Bezier segment", {2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}}, 3, 3,
+      {"quadratic Bezier segment", fixture::quadratic_segment(), 3, 3,
        {0, 0, 2, 4, 5, 5, 9, 3}, {0, 0, 0, 0, 1, 1, 1, 1}, 1},
-      {"cubic, one interior knot",
-       {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}}, 6, 8,
+      {"cubic, one interior knot", fixture::cubic_one_knot(), 6, 8,
        {0, 0, 6, 12, 10, 18, 16, 21, 22, 12, 26, 6, 32, 0},
        {0, 0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}, 0},
-      {"quartic, one interior knot (the bet blend)",
-       {4, 2, 6, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2}, {0, 0, 0, 0, 0, 0.25, 1, 1, 1, 1, 1}},
+      {"quartic, one interior knot (the bet blend)", fixture::quartic_one_knot(),
        7, 20, {0, 0, 16, 32, 23, 43, 39, 53, 55, 31, 71, 9, 84, 8, 100, 40},
        {0, 0, 0, 0, 0, 0, 0.25, 0.25, 1, 1, 1, 1, 1, 1}, 1},
-      {"cubic, interior knot of multiplicity d",
-       {3, 2, 7, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2, 6, 0},
-        {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
+      {"cubic, interior knot of multiplicity d", fixture::cubic_full_knot(),
        8, 4, {0, 0, 3, 6, 6, 10, 9, 10, 12, 4, 15, 1, 18, 4, 21, 6, 24, 0},
        {0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1}, 0},
   };
@@ -125,9 +121,7 @@ TEST_F(RaiseDegreeTest, WorkedCasesGiveTheExactFractions) {
 // nh + 1 = nc + t(s + 1) and nc + d + 1 + t(s + 2) knots, s distinct interior values;
 // every distinct value gains t copies.
 TEST_F(RaiseDegreeTest, SizesFollowTheKnotStructure) {
-  const fixture::Curve one_knot = {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0},
-                                   {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
-  const Raised r = raise(one_knot, 2);
+  const Raised r = raise(fixture::cubic_one_knot(), 2);
   EXPECT_EQ(r.nh, 8);
   EXPECT_EQ(r.K, (std::vector<double>{0, 0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1, 1}));
   const fixture::Curve c = fixture::cubic_3d();  // interior values 0.5, 1 (twice), 2.25

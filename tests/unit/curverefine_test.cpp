@@ -57,8 +57,6 @@ std::vector<double> points(const fixture::Curve& c, const std::vector<double>& U
   return R;
 }
 
-fixture::Curve cubic_5() { return fixture::cubic_one_knot(); }
-
 using RefineKnotsTest = AllocatorTest;
 
 TEST_F(RefineKnotsTest, WorkedExamplesAreExact) {
@@ -69,31 +67,32 @@ TEST_F(RefineKnotsTest, WorkedExamplesAreExact) {
     std::vector<double> Q;
     std::vector<double> K;
   };
+  const fixture::Curve cubic = fixture::cubic_one_knot();
   const Case cases[] = {
-      {"quadratic, one knot in the middle", {2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}},
-       {0.5}, {0, 0, 0.5, 1, 1.5, 1, 2, 0}, {0, 0, 0, 0.5, 1, 1, 1}},
-      {"cubic, a value that is already a knot", cubic_5(), {0.5},
+      {"quadratic, one knot in the middle", fixture::arc(), {0.5}, {0, 0, 0.5, 1, 1.5, 1, 2, 0},
+       {0, 0, 0, 0.5, 1, 1, 1}},
+      {"cubic, a value that is already a knot", cubic, {0.5},
        {0, 0, 1, 2, 1.5, 2.5, 2.5, 2, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1}},
       // Multiplicity d + 1 in one call: the curve's point at 0.5 stands twice.
-      {"cubic, 0.5 three times", cubic_5(), {0.5, 0.5, 0.5},
+      {"cubic, 0.5 three times", cubic, {0.5, 0.5, 0.5},
        {0, 0, 1, 2, 1.5, 2.5, 2, 2.25, 2, 2.25, 2.5, 2, 3, 1, 4, 0},
        {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
-      {"cubic, the first parameter", cubic_5(), {0},
+      {"cubic, the first parameter", cubic, {0},
        {0, 0, 0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1}},
-      {"cubic, the last parameter", cubic_5(), {1},
+      {"cubic, the last parameter", cubic, {1},
        {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1, 1}},
       // The first parameter twice: the second pass meets the first one placed above it,
       // and only the zero test keeps it from dividing 0 by 0 (K[0..3] are 0 too).
-      {"cubic, the first parameter twice", cubic_5(), {0, 0},
+      {"cubic, the first parameter twice", cubic, {0, 0},
        {0, 0, 0, 0, 0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1}},
       // Dyadic knots keep every blend exact; 0.5 ends at multiplicity 3 = d, so control
       // point 4 is the curve's point there.
-      {"cubic, three knots in one sweep", cubic_5(), {0.25, 0.5, 0.5},
+      {"cubic, three knots in one sweep", cubic, {0.25, 0.5, 0.5},
        {0, 0, 0.5, 1, 1.25, 2.25, 1.75, 2.375, 2, 2.25, 2.5, 2, 3, 1, 4, 0},
        {0, 0, 0, 0, 0.25, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
       // No blend at degree 0: the point of the span is doubled.
-      {"degree 0", {0, 1, 2, {1, 2}, {0, 0.5, 1}}, {0.25}, {1, 1, 2}, {0, 0.25, 0.5, 1}},
-      {"no coordinates", {2, 0, 3, {}, {0, 0, 0, 1, 1, 1}}, {0.25, 0.75}, {},
+      {"degree 0", fixture::two_steps(), {0.25}, {1, 1, 2}, {0, 0.25, 0.5, 1}},
+      {"no coordinates", fixture::without_coordinates(fixture::arc()), {0.25, 0.75}, {},
        {0, 0, 0, 0.25, 0.75, 1, 1, 1}},
   };
   for (const Case& c : cases) {

@@ -33,13 +33,11 @@ TEST_F(EvaluateCurveTest, WorkedExamplesAreExact) {
   };
   const Case cases[] = {
       {fixture::quadratic(), {0, 0.5, 1, 3}, {0, 0, 1, 1.625, 2, 2.5, 5, 0}},
-      {{1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}},
-       {0, 0.5, 1, 1.5, 2},
-       {0, 0, 0.5, 0.5, 1, 1, 1.5, 0.5, 2, 0}},
+      {fixture::polyline(), {0, 0.5, 1, 1.5, 2}, {0, 0, 0.5, 0.5, 1, 1, 1.5, 0.5, 2, 0}},
       // Degree 0: the control point of the span, the last one at the end parameter.
-      {{0, 1, 3, {10, 20, 30}, {0, 1, 2, 3}}, {0, 0.5, 1, 2.5, 3}, {10, 10, 20, 30, 30}},
+      {fixture::steps(), {0, 0.5, 1, 2.5, 3}, {10, 10, 20, 30, 30}},
       // Outside the range, the end pieces extended: the line through its end points.
-      {{1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}}, {-1, 3}, {-1, -1, 3, -1}},
+      {fixture::polyline(), {-1, 3}, {-1, -1, 3, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "degree " << c.curve.d);
