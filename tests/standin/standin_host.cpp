@@ -56,9 +56,7 @@ struct HostError {
 };
 
 void fill_marker(double* data, std::size_t count) {
-  double marker;
-  std::memcpy(&marker, &kMarkerBits, sizeof marker);
-  std::fill(data, data + count, marker);
+  std::fill(data, data + count, standin::unwritten_marker());
 }
 
 mxArray* new_array(Kind kind, std::size_t rows, std::size_t cols, bool with_data) {
@@ -254,6 +252,12 @@ std::size_t cols(const mxArray* array) { return array->cols; }
 
 std::vector<double> values(const mxArray* array) {
   return std::vector<double>(array->data, array->data + array->rows * array->cols);
+}
+
+double unwritten_marker() {
+  double marker;
+  std::memcpy(&marker, &kMarkerBits, sizeof marker);
+  return marker;
 }
 
 bool unwritten(double value) {

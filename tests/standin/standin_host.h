@@ -59,8 +59,10 @@ std::size_t rows(const mxArray* array);
 std::size_t cols(const mxArray* array);
 // The array's doubles in column-major order.
 std::vector<double> values(const mxArray* array);
-// Created matrices and new blocks start filled with a marker value, so that a test can
-// tell an element that was never written.
+// Created matrices and new blocks start filled with this marker, a signalling NaN whose
+// payload no computation produces, so that a test can tell an element that was never
+// written. Worker tests fill their result buffers with it for the same reason.
+double unwritten_marker();
 bool unwritten(double value);
 
 // One plug-in call as the host saw it.

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -19,20 +17,6 @@ using standin::Service;
 
 namespace {
 
-// A signalling NaN that no computation produces: the room past what the worker reports
-// must keep it, and everything before must lose it.
-constexpr std::uint64_t kUntouchedBits = 0x7FF400000000C0DEull;
-double untouched() {
-  double x;
-  std::memcpy(&x, &kUntouchedBits, sizeof x);
-  return x;
-}
-bool is_untouched(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits == kUntouchedBits;
-}
-
 struct Raised {
   int nh;
   std::vector<double> Q;  // dim x (nh + 1)
@@ -43,8 +27,8 @@ struct Raised {
 // worker wrote all of what it reports and nothing past it.
 Raised raise(const fixture::Curve& c, int t) {
   const int nk = static_cast<int>(c.K.size());
-  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1), untouched());
-  std::vector<double> K(static_cast<size_t>(nk) * (t + 1), untouched());
+  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1), standin::unwritten_marker());
+  std::vector<double> K(static_cast<size_t>(nk) * (t + 1), standin::unwritten_marker());
   int nh = -7;
   EXPECT_EQ(raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), nk, t, &nh, Q.data(),
                          K.data()), 0);
@@ -52,10 +36,10 @@ Raised raise(const fixture::Curve& c, int t) {
   const size_t knots = static_cast<size_t>(nh) + c.d + t + 2;
   EXPECT_LE(points, Q.size());
   EXPECT_LE(knots, K.size());
-  EXPECT_TRUE(std::none_of(Q.begin(), Q.begin() + points, is_untouched));
-  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), is_untouched));
-  EXPECT_TRUE(std::none_of(K.begin(), K.begin() + knots, is_untouched));
-  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), is_untouched));
+  EXPECT_TRUE(std::none_of(Q.begin(), Q.begin() + points, standin::unwritten));
+  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), standin::unwritten));
+  EXPECT_TRUE(std::none_of(K.begin(), K.begin() + knots, standin::unwritten));
+  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), standin::unwritten));
   Q.resize(points);
   K.resize(knots);
   return {nh, Q, K};
@@ -245,14 +229,14 @@ TEST_F(RaiseDegreeTest, NoCoordinatesWritesNoPoint) {
   const Raised full = raise(c, 2);
   c.dim = 0;
   std::vector<double> K(c.K.size() * 3);
-  double Q = untouched();
+  double Q = standin::unwritten_marker();
   int nh = 0;
   raise_degree(c.d, c.P.data(), 0, c.nc, c.K.data(), static_cast<int>(c.K.size()), 2, &nh, &Q,
                K.data());
   EXPECT_EQ(nh, full.nh);
   K.resize(full.K.size());
   EXPECT_EQ(K, full.K);
-  EXPECT_TRUE(is_untouched(Q));
+  EXPECT_TRUE(standin::unwritten(Q));
 }
 
 }  // namespace
