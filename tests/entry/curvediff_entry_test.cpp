@@ -76,22 +76,13 @@ TEST(CurvediffEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
-// One row per kind of input outside the preconditions.
+TEST(CurvediffEntry, RejectsEveryOtherClassInEveryArgument) {
+  entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curvediff", valid));
+}
+
+// One row per kind of input outside the preconditions; the class rows are generated above.
 TEST(CurvediffEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
-  using standin::Kind;
   const entry::Rejection cases[] = {
-      {"int32 degree", valid().with(kDegree, standin::of_kind(Kind::Int32, 1, 1)),
-       "curvediff:class", "degree must be a real, full double scalar, got int32\n"},
-      {"logical points", valid().with(kPoints, standin::of_kind(Kind::Logical, 2, 3)),
-       "curvediff:class", "control points must be a real, full double matrix, got logical\n"},
-      {"char knots", valid().with(kKnots, standin::of_kind(Kind::Char, 1, 6)), "curvediff:class",
-       "knot vector must be a real, full double matrix, got char\n"},
-      {"function handle", valid().with(kKnots, standin::of_kind(Kind::FunctionHandle, 1, 1)),
-       "curvediff:class", "knot vector must be a real, full double matrix, got function_handle\n"},
-      {"complex points", valid().with(kPoints, standin::complex_matrix(2, 3)), "curvediff:class",
-       "control points must be a real, full double matrix, got complex double\n"},
-      {"sparse knots", valid().with(kKnots, standin::sparse_matrix(1, 6)), "curvediff:class",
-       "knot vector must be a real, full double matrix, got sparse double\n"},
       {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curvediff:degree",
        "degree must be a scalar, got a 0x0 matrix\n"},
       {"NaN degree", valid().with(kDegree, standin::scalar(kNaN)), "curvediff:degree",

@@ -107,24 +107,13 @@ TEST(CurvepointEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
-// One row per kind of input outside the preconditions.
+TEST(CurvepointEntry, RejectsEveryOtherClassInEveryArgument) {
+  entry::expect_rejections(plugin(), 1, entry::wrong_class_rejections("curvepoint", valid));
+}
+
+// One row per kind of input outside the preconditions; the class rows are generated above.
 TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
-  using standin::Kind;
   const entry::Rejection cases[] = {
-      {"int32 degree", valid().with(kDegree, standin::of_kind(Kind::Int32, 1, 1)),
-       "curvepoint:class", "degree must be a real, full double scalar, got int32\n"},
-      {"logical points", valid().with(kPoints, standin::of_kind(Kind::Logical, 2, 5)),
-       "curvepoint:class", "control points must be a real, full double matrix, got logical\n"},
-      {"char knots", valid().with(kKnots, standin::of_kind(Kind::Char, 1, 8)), "curvepoint:class",
-       "knot vector must be a real, full double matrix, got char\n"},
-      {"cell parameters", valid().with(kFourth, standin::of_kind(Kind::Cell, 1, 1)),
-       "curvepoint:class", "parameters must be a real, full double matrix, got cell\n"},
-      {"function handle", valid().with(kFourth, standin::of_kind(Kind::FunctionHandle, 1, 1)),
-       "curvepoint:class", "parameters must be a real, full double matrix, got function_handle\n"},
-      {"complex points", valid().with(kPoints, standin::complex_matrix(2, 5)), "curvepoint:class",
-       "control points must be a real, full double matrix, got complex double\n"},
-      {"sparse knots", valid().with(kKnots, standin::sparse_matrix(1, 8)), "curvepoint:class",
-       "knot vector must be a real, full double matrix, got sparse double\n"},
       {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curvepoint:degree",
        "degree must be a scalar, got a 0x0 matrix\n"},
       {"degree row", valid().with_row(kDegree, {2, 2}), "curvepoint:degree",

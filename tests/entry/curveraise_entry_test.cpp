@@ -124,7 +124,11 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
   }
 }
 
-// One row per kind of input outside the preconditions.
+TEST(CurveraiseEntry, RejectsEveryOtherClassInEveryArgument) {
+  entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curveraise", valid));
+}
+
+// One row per kind of input outside the preconditions; the class rows are generated above.
 TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   // Degree 101 on a curve long enough for it.
   fixture::Curve high = {101, 1, 102, std::vector<double>(102, 1.0), std::vector<double>(102, 0.0)};
@@ -135,23 +139,7 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
     return Args{standin::scalar(3), standin::oversized(rows, nc), standin::oversized(1, nc + 4),
                 standin::scalar(97)};
   };
-  using standin::Kind;
   const entry::Rejection cases[] = {
-      {"int32 degree", valid().with(kDegree, standin::of_kind(Kind::Int32, 1, 1)),
-       "curveraise:class", "degree must be a real, full double scalar, got int32\n"},
-      {"logical points", valid().with(kPoints, standin::of_kind(Kind::Logical, 2, 5)),
-       "curveraise:class", "control points must be a real, full double matrix, got logical\n"},
-      {"char knots", valid().with(kKnots, standin::of_kind(Kind::Char, 1, 9)), "curveraise:class",
-       "knot vector must be a real, full double matrix, got char\n"},
-      {"single increment", valid().with(kFourth, standin::of_kind(Kind::Single, 1, 1)),
-       "curveraise:class", "increment must be a real, full double scalar, got single\n"},
-      {"function handle increment",
-       valid().with(kFourth, standin::of_kind(Kind::FunctionHandle, 1, 1)),
-       "curveraise:class", "increment must be a real, full double scalar, got function_handle\n"},
-      {"complex points", valid().with(kPoints, standin::complex_matrix(2, 5)), "curveraise:class",
-       "control points must be a real, full double matrix, got complex double\n"},
-      {"sparse knots", valid().with(kKnots, standin::sparse_matrix(1, 9)), "curveraise:class",
-       "knot vector must be a real, full double matrix, got sparse double\n"},
       {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curveraise:degree",
        "degree must be a scalar, got a 0x0 matrix\n"},
       {"NaN degree", valid().with(kDegree, standin::scalar(kNaN)), "curveraise:degree",

@@ -84,7 +84,11 @@ TEST(CurverefineEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
-// One row per kind of input outside the preconditions.
+TEST(CurverefineEntry, RejectsEveryOtherClassInEveryArgument) {
+  entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curverefine", valid));
+}
+
+// One row per kind of input outside the preconditions; the class rows are generated above.
 TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   // Sizes near the int limit, on arrays that hold no data: the checks read none.
   auto huge = [](size_t nc, size_t nx) {
@@ -92,24 +96,7 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
                 standin::oversized(1, nx)};
   };
   const size_t half = size_t{1} << 30;
-  using standin::Kind;
   const entry::Rejection cases[] = {
-      {"int32 degree", valid().with(kDegree, standin::of_kind(Kind::Int32, 1, 1)),
-       "curverefine:class", "degree must be a real, full double scalar, got int32\n"},
-      {"single points", valid().with(kPoints, standin::of_kind(Kind::Single, 2, 5)),
-       "curverefine:class", "control points must be a real, full double matrix, got single\n"},
-      {"logical knots", valid().with(kKnots, standin::of_kind(Kind::Logical, 1, 9)),
-       "curverefine:class", "knot vector must be a real, full double matrix, got logical\n"},
-      {"char new knots", valid().with(kFourth, standin::of_kind(Kind::Char, 1, 1)),
-       "curverefine:class", "new knots must be a real, full double matrix, got char\n"},
-      {"cell new knots", valid().with(kFourth, standin::of_kind(Kind::Cell, 1, 1)),
-       "curverefine:class", "new knots must be a real, full double matrix, got cell\n"},
-      {"function handle", valid().with(kFourth, standin::of_kind(Kind::FunctionHandle, 1, 1)),
-       "curverefine:class", "new knots must be a real, full double matrix, got function_handle\n"},
-      {"complex new knots", valid().with(kFourth, standin::complex_matrix(1, 1)),
-       "curverefine:class", "new knots must be a real, full double matrix, got complex double\n"},
-      {"sparse points", valid().with(kPoints, standin::sparse_matrix(2, 5)), "curverefine:class",
-       "control points must be a real, full double matrix, got sparse double\n"},
       {"degree row", valid().with_row(kDegree, {3, 3}), "curverefine:degree",
        "degree must be a scalar, got a 1x2 matrix\n"},
       {"infinite degree", valid().with(kDegree, standin::scalar(kInf)), "curverefine:degree",

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+using standin::class_name;
 using standin::Event;
 using standin::Kind;
 using standin::Service;
@@ -73,21 +74,6 @@ mxArray* new_array(Kind kind, std::size_t rows, std::size_t cols, bool with_data
 void delete_array(mxArray* array) {
   std::free(array->data);
   delete array;
-}
-
-const char* class_name(Kind kind) {
-  switch (kind) {
-    case Kind::Double: return "double";
-    case Kind::Single: return "single";
-    case Kind::Int8: return "int8";
-    case Kind::Int32: return "int32";
-    case Kind::Logical: return "logical";
-    case Kind::Char: return "char";
-    case Kind::Cell: return "cell";
-    case Kind::Struct: return "struct";
-    case Kind::FunctionHandle: return "function_handle";
-  }
-  return "unknown";
 }
 
 }  // namespace
@@ -201,6 +187,21 @@ const char* mxGetClassName(const mxArray* array) {
 // ---- The test side -----------------------------------------------------------------
 
 namespace standin {
+
+const char* class_name(Kind kind) {
+  switch (kind) {
+    case Kind::Double: return "double";
+    case Kind::Single: return "single";
+    case Kind::Int8: return "int8";
+    case Kind::Int32: return "int32";
+    case Kind::Logical: return "logical";
+    case Kind::Char: return "char";
+    case Kind::Cell: return "cell";
+    case Kind::Struct: return "struct";
+    case Kind::FunctionHandle: return "function_handle";
+  }
+  return "unknown";
+}
 
 const char* service_name(Service service) {
   static const char* const names[] = {

@@ -44,6 +44,12 @@ struct ArrayDeleter {
 using Array = std::unique_ptr<mxArray, ArrayDeleter>;
 
 enum class Kind { Double, Single, Int8, Int32, Logical, Char, Cell, Struct, FunctionHandle };
+// Every kind above, for tests that go through them all.
+constexpr Kind kKinds[] = {Kind::Double,  Kind::Single, Kind::Int8, Kind::Int32,
+                           Kind::Logical, Kind::Char,   Kind::Cell, Kind::Struct,
+                           Kind::FunctionHandle};
+// The class name the host reports for an array of this kind.
+const char* class_name(Kind kind);
 
 Array matrix(std::size_t rows, std::size_t cols, const std::vector<double>& column_major);
 Array row(const std::vector<double>& values);

@@ -1,4 +1,5 @@
-// The calls the entry tests make: their arguments, and the rows of rejection tables.
+// The calls the entry tests make: their arguments, the rows of the rejection tables, and
+// the generated rows for an argument of another class, which every entry must reject.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -58,5 +59,70 @@ struct Rejection {
   std::string id;
   std::string message;
 };
+
+// An argument as the messages name it, and whether it must be a scalar.
+struct Argument {
+  const char* name;
+  bool scalar;
+};
+
+// Each plug-in's arguments, in order.
+inline std::vector<Argument> arguments_of(const std::string& plugin) {
+  std::vector<Argument> a = {{"degree", true}, {"control points", false}, {"knot vector", false}};
+  if (plugin == "curvepoint") a.push_back({"parameters", false});
+  if (plugin == "curverefine") a.push_back({"new knots", false});
+  if (plugin == "curveraise") a.push_back({"increment", true});
+  return a;
+}
+
+// An array of a class other than real, full double, and that class as a message names it.
+struct OtherClass {
+  std::string name;
+  standin::Array array;
+};
+
+// One array rows x cols of every class the stand-in makes but a real, full double.
+inline std::vector<OtherClass> other_classes(std::size_t rows, std::size_t cols) {
+  std::vector<OtherClass> all;
+  for (standin::Kind kind : standin::kKinds)
+    if (kind != standin::Kind::Double)
+      all.push_back({standin::class_name(kind), standin::of_kind(kind, rows, cols)});
+  all.push_back({"complex double", standin::complex_matrix(rows, cols)});
+  all.push_back({"sparse double", standin::sparse_matrix(rows, cols)});
+  return all;
+}
+
+// The shape of the valid argument, and 1 x 1 where that differs: a scalar where a
+// matrix goes shows that the class is judged before the size.
+inline std::vector<std::pair<std::size_t, std::size_t>> shapes_of(const mxArray* valid) {
+  std::vector<std::pair<std::size_t, std::size_t>> shapes = {
+      {standin::rows(valid), standin::cols(valid)}};
+  if (shapes[0] != std::make_pair(std::size_t{1}, std::size_t{1})) shapes.push_back({1, 1});
+  return shapes;
+}
+
+// Every argument of the valid call in turn replaced by an array of each other class:
+// the call must end on <plugin>:class, naming the argument and the class.
+inline std::vector<Rejection> wrong_class_rejections(const std::string& plugin, Args (*valid)()) {
+  const std::vector<Argument> arguments = arguments_of(plugin);
+  std::vector<Rejection> rows;
+  if (valid().arrays.size() != arguments.size()) {
+    ADD_FAILURE() << "the valid call of " << plugin << " does not take its arguments";
+    return rows;
+  }
+  for (int slot = 0; slot < static_cast<int>(arguments.size()); ++slot) {
+    const Argument& a = arguments[slot];
+    const std::string message = std::string(a.name) + " must be a real, full double " +
+                                (a.scalar ? "scalar" : "matrix") + ", got ";
+    for (const auto& [r, c] : shapes_of(valid()[slot])) {
+      const std::string shape = ", " + std::to_string(r) + "x" + std::to_string(c);
+      for (OtherClass& other : other_classes(r, c))
+        rows.push_back({other.name + " " + a.name + shape,
+                        valid().with(slot, std::move(other.array)), plugin + ":class",
+                        message + other.name + "\n"});
+    }
+  }
+  return rows;
+}
 
 }  // namespace entry
