@@ -10,35 +10,27 @@
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
 
-using standin::Array;
+using entry::Args;
 using standin::Call;
 using standin::Service;
 
 namespace {
 
-using entry::expect_clean;
-using entry::expect_rejected;
-using entry::kInf;
-using entry::kNaN;
+using entry::kDegree, entry::kPoints, entry::kKnots, entry::kFourth;
+using entry::kInf, entry::kNaN;
+using entry::curve_args, entry::expect_clean;
 
 const standin::Plugin& plugin() { return entry::plugin("curvepoint"); }
-
-// The four arguments of one call, owned here.
-struct Args {
-  Array d, P, K, U;
-  std::vector<const mxArray*> all() const { return {d.get(), P.get(), K.get(), U.get()}; }
-};
-
-Args curve_args(const fixture::Curve& c, Array U) {
-  return {standin::scalar(c.d), standin::matrix(c.dim, c.nc, c.P), standin::row(c.K), std::move(U)};
-}
 
 Args quadratic_at(const std::vector<double>& U) {
   return curve_args(fixture::quadratic(), standin::row(U));
 }
 
+// The call the rejection tables break.
+Args valid() { return quadratic_at({0.5}); }
+
 TEST(CurvepointEntry, CountChecksComeFirstAndReadNothing) {
-  const Args a = quadratic_at({0.5});
+  const Args a = valid();
   entry::expect_count_checks(plugin(), a.all(),
       {{3, 1, "Four inputs required\n"}, {5, 0, "Four inputs required\n"},
        {5, 2, "Four inputs required\n"}, {0, 1, "Four inputs required\n"},
@@ -90,18 +82,16 @@ TEST(CurvepointEntry, ResultsAreSizedFromTheArguments) {
         standin::row({0, 0.5, 1, 1.5, 2, 2.5, 3})), 3, 7, std::vector<double>(21, 1.0)},
       {"parameters as a column: the point at the first",
         curve_args(q, standin::column({0.5, 1, 3})), 2, 1, {1, 1.625}},
-      {"knots as a column", {standin::scalar(2), standin::matrix(2, 5, q.P),
-        standin::column(q.K), standin::row({0.5})}, 2, 1, {1, 1.625}},
-      {"degree 2.9 taken as 2", {standin::scalar(2.9), standin::matrix(2, 5, q.P),
-        standin::row(q.K), standin::row({0.5})}, 2, 1, {1, 1.625}},
-      {"degree -0.5 taken as 0", curve_args({0, 1, 2, {4, 6}, {0, 1, 2}}, standin::row({1.5})),
-        1, 1, {6}},
+      {"knots as a column", valid().with(kKnots, standin::column(q.K)), 2, 1, {1, 1.625}},
+      {"degree 2.9 taken as 2", valid().with(kDegree, standin::scalar(2.9)), 2, 1, {1, 1.625}},
+      {"degree -0.5 taken as 0", curve_args({0, 1, 2, {4, 6}, {0, 1, 2}}, standin::row({1.5}))
+        .with(kDegree, standin::scalar(-0.5)), 1, 1, {6}},
       {"no parameters", quadratic_at({}), 2, 0, {}},
       {"0 x 3 parameters", curve_args(q, standin::matrix(0, 3, {})), 2, 0, {}},
-      {"no coordinates", curve_args({2, 0, 5, {}, q.K}, standin::row({0.5, 1})), 0, 2, {}},
+      {"no coordinates", curve_args(fixture::without_coordinates(q), standin::row({0.5, 1})),
+        0, 2, {}},
       {"outside the range", quadratic_at({-kInf, kInf}), 2, 2, {}},
   };
-  cases[4].args.d = standin::scalar(-0.5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Call call = plugin().call(1, c.args.all());
@@ -113,73 +103,60 @@ TEST(CurvepointEntry, ResultsAreSizedFromTheArguments) {
     if (!c.values.empty()) {
       EXPECT_EQ(standin::values(R), c.values);
     }
-    for (double x : standin::values(R)) EXPECT_FALSE(standin::unwritten(x));
+    entry::expect_written(R);
   }
 }
 
-// One row per kind of input outside the preconditions.
+TEST(CurvepointEntry, RejectsEveryOtherClassInEveryArgument) {
+  entry::expect_rejections(plugin(), 1, entry::wrong_class_rejections("curvepoint", valid));
+}
+
+// One row per kind of input outside the preconditions; the class rows are generated above.
 TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
-  struct Case {
-    const char* what;
-    Args args;
-    const char* id;
-    const char* message;
-  };
-  auto with = [&](int slot, Array replacement) {
-    Args a = quadratic_at({0.5});
-    Array* slots[] = {&a.d, &a.P, &a.K, &a.U};
-    *slots[slot] = std::move(replacement);
-    return a;
-  };
-  using standin::Kind;
-  Case cases[] = {
-      {"int32 degree", with(0, standin::of_kind(Kind::Int32, 1, 1)), "curvepoint:class",
-       "degree must be a real, full double scalar, got int32\n"},
-      {"logical points", with(1, standin::of_kind(Kind::Logical, 2, 5)), "curvepoint:class",
-       "control points must be a real, full double matrix, got logical\n"},
-      {"char knots", with(2, standin::of_kind(Kind::Char, 1, 8)), "curvepoint:class",
-       "knot vector must be a real, full double matrix, got char\n"},
-      {"cell parameters", with(3, standin::of_kind(Kind::Cell, 1, 1)), "curvepoint:class",
-       "parameters must be a real, full double matrix, got cell\n"},
-      {"function handle", with(3, standin::of_kind(Kind::FunctionHandle, 1, 1)),
-       "curvepoint:class", "parameters must be a real, full double matrix, got function_handle\n"},
-      {"complex points", with(1, standin::complex_matrix(2, 5)), "curvepoint:class",
-       "control points must be a real, full double matrix, got complex double\n"},
-      {"sparse knots", with(2, standin::sparse_matrix(1, 8)), "curvepoint:class",
-       "knot vector must be a real, full double matrix, got sparse double\n"},
-      {"empty degree", with(0, standin::matrix(0, 0, {})), "curvepoint:degree",
+  const entry::Rejection cases[] = {
+      {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curvepoint:degree",
        "degree must be a scalar, got a 0x0 matrix\n"},
-      {"degree row", with(0, standin::row({2, 2})), "curvepoint:degree",
+      {"degree row", valid().with_row(kDegree, {2, 2}), "curvepoint:degree",
        "degree must be a scalar, got a 1x2 matrix\n"},
-      {"NaN degree", with(0, standin::scalar(kNaN)), "curvepoint:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got NaN\n"},
-      {"infinite degree", with(0, standin::scalar(-kInf)), "curvepoint:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got -Inf\n"},
-      {"degree beyond int", with(0, standin::scalar(2147483648.0)), "curvepoint:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got 2147483648\n"},
-      {"negative degree", with(0, standin::scalar(-1)), "curvepoint:degree",
+      {"NaN degree", valid().with(kDegree, standin::scalar(kNaN)), "curvepoint:degree",
+       "degree must be finite and from -2147483648 to 2147483647 once "
+       "truncated toward zero, got NaN\n"},
+      {"infinite degree", valid().with(kDegree, standin::scalar(-kInf)), "curvepoint:degree",
+       "degree must be finite and from -2147483648 to 2147483647 once "
+       "truncated toward zero, got -Inf\n"},
+      {"degree beyond int", valid().with(kDegree, standin::scalar(2147483648.0)),
+       "curvepoint:degree", "degree must be finite and from -2147483648 to 2147483647 once "
+       "truncated toward zero, got 2147483648\n"},
+      {"negative degree", valid().with(kDegree, standin::scalar(-1)), "curvepoint:degree",
        "degree must be at least 0, got -1\n"},
-      {"degree too high", with(0, standin::scalar(5)), "curvepoint:degree",
+      {"degree too high", valid().with(kDegree, standin::scalar(5)), "curvepoint:degree",
        "degree 5 needs at least 6 control points, got 5\n"},
-      {"no control points", with(1, standin::matrix(2, 0, {})), "curvepoint:degree",
+      {"no control points", valid().with(kPoints, standin::matrix(2, 0, {})), "curvepoint:degree",
        "degree 2 needs at least 3 control points, got 0\n"},
-      {"too few knots", with(2, standin::row({0, 0, 0, 1, 3, 3})), "curvepoint:knots",
+      {"too few knots", valid().with_row(kKnots, {0, 0, 0, 1, 3, 3}), "curvepoint:knots",
        "knot vector needs at least 8 values for 5 control points of degree 2, got 6\n"},
-      {"NaN knot", with(2, standin::row({0, 0, 0, kNaN, 2, 3, 3, 3})), "curvepoint:knots",
-       "knot vector must be finite, but knot 4 is NaN\n"},
-      {"infinite knot", with(2, standin::row({-kInf, 0, 0, 1, 2, 3, 3, 3})), "curvepoint:knots",
-       "knot vector must be finite, but knot 1 is -Inf\n"},
-      {"decreasing knots", with(2, standin::row({0, 0, 0, 2, 1, 3, 3, 3})), "curvepoint:knots",
+      {"NaN knot", valid().with_row(kKnots, {0, 0, 0, kNaN, 2, 3, 3, 3}),
+       "curvepoint:knots", "knot vector must be finite, but knot 4 is NaN\n"},
+      {"infinite knot", valid().with_row(kKnots, {-kInf, 0, 0, 1, 2, 3, 3, 3}),
+       "curvepoint:knots", "knot vector must be finite, but knot 1 is -Inf\n"},
+      {"decreasing knots", valid().with_row(kKnots, {0, 0, 0, 2, 1, 3, 3, 3}),
+       "curvepoint:knots",
        "knot vector must be non-decreasing, but knot 5 (1) is less than knot 4 (2)\n"},
-      {"rows beyond int", with(1, standin::oversized(size_t{INT_MAX} + 1, 5)), "curvepoint:size",
-       "too many rows in control points (2147483648; at most 2147483647)\n"},
-      {"columns beyond int", with(3, standin::oversized(1, size_t{1} << 33)), "curvepoint:size",
-       "too many columns in parameters (8589934592; at most 2147483647)\n"},
+      {"knots as a matrix", valid().with(kKnots, standin::matrix(2, 4, fixture::quadratic().K)),
+       "curvepoint:knots", "knot vector must be a row or a column, got a 2x4 matrix\n"},
+      {"knots that print alike", valid().with_row(kKnots, {0, 0, 0, 0.1 + 0.2, 0.3, 3, 3, 3}),
+       "curvepoint:knots", "knot vector must be non-decreasing, but knot 5 (0.3) is less "
+       "than knot 4 (0.30000000000000004)\n"},
+      {"parameters of three dimensions", valid().with(kFourth, standin::array_of({1, 2, 2})),
+       "curvepoint:size", "parameters must have two dimensions, got a 1x2x2 array\n"},
+      {"degree of three dimensions", valid().with(kDegree, standin::array_of({1, 1, 2})),
+       "curvepoint:size", "degree must have two dimensions, got a 1x1x2 array\n"},
+      {"rows beyond int", valid().with(kPoints, standin::oversized(size_t{INT_MAX} + 1, 5)),
+       "curvepoint:size", "too many rows in control points (2147483648; at most 2147483647)\n"},
+      {"columns beyond int", valid().with(kFourth, standin::oversized(1, size_t{1} << 33)),
+       "curvepoint:size", "too many columns in parameters (8589934592; at most 2147483647)\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    expect_rejected(plugin().call(1, c.args.all()), c.id, c.message);
-  }
+  entry::expect_rejections(plugin(), 1, cases);
 }
 
 }  // namespace

@@ -10,32 +10,28 @@
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
 
-using standin::Array;
+using entry::Args;
 using standin::Call;
 using standin::Event;
 using standin::Service;
 
 namespace {
 
-using entry::expect_clean;
-using entry::expect_rejected;
-using entry::kInf;
-using entry::kNaN;
-using entry::only;
+using entry::kDegree, entry::kPoints, entry::kKnots, entry::kFourth;
+using entry::kInf, entry::kNaN;
+using entry::expect_clean, entry::only;
 
 const standin::Plugin& plugin() { return entry::plugin("curveraise"); }
 
-struct Args {
-  Array d, P, K, t;
-  std::vector<const mxArray*> all() const { return {d.get(), P.get(), K.get(), t.get()}; }
-};
-
-Args curve_args(const fixture::Curve& c, double t) {
-  return {standin::scalar(c.d), standin::matrix(c.dim, c.nc, c.P), standin::row(c.K),
-          standin::scalar(t)};
+// The curve raised by t.
+Args raised_by(const fixture::Curve& c, double t) {
+  return entry::curve_args(c, standin::scalar(t));
 }
 
-fixture::Curve cubic() { return fixture::cubic_one_knot(); }
+const fixture::Curve kCubic = fixture::cubic_one_knot();
+
+// The worked example, raising the cubic by 1: the call the rejection tables break.
+Args valid() { return raised_by(kCubic, 1); }
 
 // A successful call: the two blocks first, results created after the worker has run and
 // sized to fit the blocks, every element written, the knot block freed before the
@@ -65,12 +61,11 @@ void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, si
   }
   EXPECT_EQ(created[results].subject, memory[1].subject);
   EXPECT_EQ(created[results + 1].subject, memory[0].subject);
-  for (size_t i = 0; i < results; ++i)
-    for (double x : standin::values(call.slots[i].get())) EXPECT_FALSE(standin::unwritten(x));
+  for (size_t i = 0; i < results; ++i) entry::expect_written(call.slots[i].get());
 }
 
 TEST(CurveraiseEntry, CountChecksComeFirstAndReadNothing) {
-  const Args a = curve_args(cubic(), 1);
+  const Args a = valid();
   entry::expect_count_checks(plugin(), a.all(),
       {{3, 1, "Four inputs required\n"}, {5, 0, "Four inputs required\n"},
        {5, 3, "Four inputs required\n"}, {0, 2, "Four inputs required\n"},
@@ -79,7 +74,7 @@ TEST(CurveraiseEntry, CountChecksComeFirstAndReadNothing) {
 }
 
 TEST(CurveraiseEntry, WorkedCubicGivesPointsAndKnots) {
-  const Call call = plugin().call(2, curve_args(cubic(), 1).all());
+  const Call call = plugin().call(2, valid().all());
   expect_raised(call, 2, 2, 7, 12);
   const std::vector<double> Q = standin::values(call.slots[0].get());
   EXPECT_EQ(Q, (std::vector<double>{0, 0, 0.75, 1.5, 1.25, 2.25, 2, 2.625, 2.75, 1.5, 3.25, 0.75,
@@ -94,10 +89,10 @@ TEST(CurveraiseEntry, WorkedCubicGivesPointsAndKnots) {
 
 // The host hands one slot for zero or one result: the knots are not created then.
 TEST(CurveraiseEntry, OneOrNoResultCreatesOnlyThePoints) {
-  const Call two = plugin().call(2, curve_args(cubic(), 1).all());
+  const Call two = plugin().call(2, valid().all());
   for (int nlhs : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << nlhs << " results");
-    const Call call = plugin().call(nlhs, curve_args(cubic(), 1).all());
+    const Call call = plugin().call(nlhs, valid().all());
     expect_raised(call, nlhs, 2, 7, 12);
     EXPECT_EQ(call.count(Service::CreateDoubleMatrix), 1u);
     EXPECT_EQ(standin::values(call.slots[0].get()), standin::values(two.slots[0].get()));
@@ -110,41 +105,31 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
     Args args;
     size_t dim, point_cols, knot_cols;
   };
-  const fixture::Curve c2 = fixture::cubic_2d();
-  fixture::Curve padded = cubic();
+  fixture::Curve padded = kCubic;
   padded.K.insert(padded.K.end(), {7, 8});
   Case cases[] = {
-      {"quadratic segment by 1",
-       curve_args({2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}}, 1), 2, 4, 8},
-      {"cubic, one simple knot, by 2", curve_args(cubic(), 2), 2, 9, 15},
-      {"by 0: the argument sizes", curve_args(c2, 0), 2, 8, 12},
-      {"3-D cubic by 3", curve_args(fixture::cubic_3d(), 3), 3, 8 + 3 * 4, 12 + 3 * 5},
-      {"degree 3.9 and increment 1.7 as 3 and 1", curve_args(cubic(), 1.7), 2, 7, 12},
-      {"knots past nc + d + 1 ignored", curve_args(padded, 1), 2, 7, 12},
-      {"no coordinates", curve_args({3, 0, 5, {}, cubic().K}, 1), 0, 7, 12},
-      {"new degree 100", curve_args(fixture::quadratic(), 98), 2, 5 + 98 * 3, 8 + 98 * 4},
+      {"quadratic segment by 1", raised_by(fixture::quadratic_segment(), 1), 2, 4, 8},
+      {"cubic, one simple knot, by 2", raised_by(kCubic, 2), 2, 9, 15},
+      {"by 0: the argument sizes", raised_by(fixture::cubic_2d(), 0), 2, 8, 12},
+      {"3-D cubic by 3", raised_by(fixture::cubic_3d(), 3), 3, 8 + 3 * 4, 12 + 3 * 5},
+      {"degree 3.9 and increment 1.7 as 3 and 1",
+       raised_by(kCubic, 1.7).with(kDegree, standin::scalar(3.9)), 2, 7, 12},
+      {"knots past nc + d + 1 ignored", raised_by(padded, 1), 2, 7, 12},
+      {"no coordinates", raised_by(fixture::without_coordinates(kCubic), 1), 0, 7, 12},
+      {"new degree 100", raised_by(fixture::quadratic(), 98), 2, 5 + 98 * 3, 8 + 98 * 4},
   };
-  cases[4].args.d = standin::scalar(3.9);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     expect_raised(plugin().call(2, c.args.all()), 2, c.dim, c.point_cols, c.knot_cols);
   }
 }
 
+TEST(CurveraiseEntry, RejectsEveryOtherClassInEveryArgument) {
+  entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curveraise", valid));
+}
+
+// One row per kind of input outside the preconditions; the class rows are generated above.
 TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
-  struct Case {
-    const char* what;
-    Args args;
-    const char* id;
-    const char* message;
-  };
-  auto with = [&](int slot, Array replacement) {
-    Args a = curve_args(cubic(), 1);
-    Array* slots[] = {&a.d, &a.P, &a.K, &a.t};
-    *slots[slot] = std::move(replacement);
-    return a;
-  };
-  auto knots = [&](std::vector<double> K) { return with(2, standin::row(K)); };
   // Degree 101 on a curve long enough for it.
   fixture::Curve high = {101, 1, 102, std::vector<double>(102, 1.0), std::vector<double>(102, 0.0)};
   high.K.insert(high.K.end(), 102, 1.0);
@@ -154,81 +139,80 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
     return Args{standin::scalar(3), standin::oversized(rows, nc), standin::oversized(1, nc + 4),
                 standin::scalar(97)};
   };
-  using standin::Kind;
-  Case cases[] = {
-      {"int32 degree", with(0, standin::of_kind(Kind::Int32, 1, 1)), "curveraise:class",
-       "degree must be a real, full double scalar, got int32\n"},
-      {"logical points", with(1, standin::of_kind(Kind::Logical, 2, 5)), "curveraise:class",
-       "control points must be a real, full double matrix, got logical\n"},
-      {"char knots", with(2, standin::of_kind(Kind::Char, 1, 9)), "curveraise:class",
-       "knot vector must be a real, full double matrix, got char\n"},
-      {"single increment", with(3, standin::of_kind(Kind::Single, 1, 1)), "curveraise:class",
-       "increment must be a real, full double scalar, got single\n"},
-      {"function handle increment", with(3, standin::of_kind(Kind::FunctionHandle, 1, 1)),
-       "curveraise:class", "increment must be a real, full double scalar, got function_handle\n"},
-      {"complex points", with(1, standin::complex_matrix(2, 5)), "curveraise:class",
-       "control points must be a real, full double matrix, got complex double\n"},
-      {"sparse knots", with(2, standin::sparse_matrix(1, 9)), "curveraise:class",
-       "knot vector must be a real, full double matrix, got sparse double\n"},
-      {"empty degree", with(0, standin::matrix(0, 0, {})), "curveraise:degree",
+  const entry::Rejection cases[] = {
+      {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curveraise:degree",
        "degree must be a scalar, got a 0x0 matrix\n"},
-      {"NaN degree", with(0, standin::scalar(kNaN)), "curveraise:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got NaN\n"},
-      {"degree 0", with(0, standin::scalar(0.9)), "curveraise:degree",
+      {"NaN degree", valid().with(kDegree, standin::scalar(kNaN)), "curveraise:degree",
+       "degree must be finite and from -2147483648 to 2147483647 once "
+       "truncated toward zero, got NaN\n"},
+      {"degree 0", valid().with(kDegree, standin::scalar(0.9)), "curveraise:degree",
        "degree must be at least 1, got 0\n"},
-      {"negative degree", with(0, standin::scalar(-2)), "curveraise:degree",
+      {"negative degree", valid().with(kDegree, standin::scalar(-2)), "curveraise:degree",
        "degree must be at least 1, got -2\n"},
-      {"too few control points", with(0, standin::scalar(5)), "curveraise:degree",
+      {"too few control points", valid().with(kDegree, standin::scalar(5)), "curveraise:degree",
        "degree 5 needs at least 6 control points, got 5\n"},
-      {"degree above the table", curve_args(high, 0), "curveraise:degree",
+      {"degree above the table", raised_by(high, 0), "curveraise:degree",
        "degree must be at most 100, got 101\n"},
-      {"empty increment", with(3, standin::matrix(1, 0, {})), "curveraise:increment",
+      {"empty increment", valid().with(kFourth, standin::matrix(1, 0, {})), "curveraise:increment",
        "increment must be a scalar, got a 1x0 matrix\n"},
-      {"increment row", with(3, standin::row({1, 1})), "curveraise:increment",
+      {"increment row", valid().with_row(kFourth, {1, 1}), "curveraise:increment",
        "increment must be a scalar, got a 1x2 matrix\n"},
-      {"NaN increment", with(3, standin::scalar(kNaN)), "curveraise:increment",
-       "increment must be finite and from -2147483648 to 2147483647 once truncated toward zero, got NaN\n"},
-      {"infinite increment", with(3, standin::scalar(kInf)), "curveraise:increment",
-       "increment must be finite and from -2147483648 to 2147483647 once truncated toward zero, got Inf\n"},
-      {"increment beyond int", with(3, standin::scalar(3e9)), "curveraise:increment",
-       "increment must be finite and from -2147483648 to 2147483647 once truncated toward zero, got 3e+09\n"},
-      {"negative increment", with(3, standin::scalar(-1)), "curveraise:increment",
+      {"NaN increment", valid().with(kFourth, standin::scalar(kNaN)), "curveraise:increment",
+       "increment must be finite and from -2147483648 to 2147483647 once "
+       "truncated toward zero, got NaN\n"},
+      {"infinite increment", valid().with(kFourth, standin::scalar(kInf)), "curveraise:increment",
+       "increment must be finite and from -2147483648 to 2147483647 once "
+       "truncated toward zero, got Inf\n"},
+      {"increment beyond int", valid().with(kFourth, standin::scalar(3e9)), "curveraise:increment",
+       "increment must be finite and from -2147483648 to 2147483647 once "
+       "truncated toward zero, got 3e+09\n"},
+      {"negative increment", valid().with(kFourth, standin::scalar(-1)), "curveraise:increment",
        "increment must be at least 0, got -1\n"},
-      {"new degree above the table", with(3, standin::scalar(98)), "curveraise:increment",
+      {"new degree above the table", valid().with(kFourth, standin::scalar(98)),
+       "curveraise:increment",
        "increment 98 would raise degree 3 to 101; the new degree must be at most 100\n"},
-      {"largest int increment", with(3, standin::scalar(INT_MAX)), "curveraise:increment",
+      {"largest int increment", valid().with(kFourth, standin::scalar(INT_MAX)),
+       "curveraise:increment",
        "increment 2147483647 would raise degree 3 to 2147483650; the new degree must be at "
        "most 100\n"},
-      {"knots as a column", with(2, standin::column(cubic().K)), "curveraise:knots",
+      {"knots as a column", valid().with(kKnots, standin::column(kCubic.K)), "curveraise:knots",
        "knot vector must be a single row, got a 9x1 matrix\n"},
-      {"knots as two rows", with(2, standin::matrix(2, 9, std::vector<double>(18, 0.0))),
+      {"knots as two rows",
+       valid().with(kKnots, standin::matrix(2, 9, std::vector<double>(18, 0.0))),
        "curveraise:knots", "knot vector must be a single row, got a 2x9 matrix\n"},
-      {"too few knots", knots({0, 0, 0, 0, 1, 1, 1, 1}), "curveraise:knots",
+      {"too few knots", valid().with_row(kKnots, {0, 0, 0, 0, 1, 1, 1, 1}), "curveraise:knots",
        "knot vector needs at least 9 values for 5 control points of degree 3, got 8\n"},
-      {"NaN knot", knots({0, 0, 0, 0, kNaN, 1, 1, 1, 1}), "curveraise:knots",
+      {"NaN knot", valid().with_row(kKnots, {0, 0, 0, 0, kNaN, 1, 1, 1, 1}), "curveraise:knots",
        "knot vector must be finite, but knot 5 is NaN\n"},
-      {"infinite knot", knots({0, 0, 0, 0, 0.5, 1, 1, 1, kInf}), "curveraise:knots",
-       "knot vector must be finite, but knot 9 is Inf\n"},
-      {"decreasing knots", knots({0, 0, 0, 0, 0.5, 0.25, 1, 1, 1}), "curveraise:knots",
+      {"infinite knot", valid().with_row(kKnots, {0, 0, 0, 0, 0.5, 1, 1, 1, kInf}),
+       "curveraise:knots", "knot vector must be finite, but knot 9 is Inf\n"},
+      {"decreasing knots", valid().with_row(kKnots, {0, 0, 0, 0, 0.5, 0.25, 1, 1, 1}),
+       "curveraise:knots",
        "knot vector must be non-decreasing, but knot 6 (0.25) is less than knot 5 (0.5)\n"},
-      {"unclamped start", knots({0, 1, 2, 3, 4, 5, 5, 5, 5}), "curveraise:knots",
+      {"unclamped start", valid().with_row(kKnots, {0, 1, 2, 3, 4, 5, 5, 5, 5}), "curveraise:knots",
        "knot vector must be clamped: knots 1 to 4 must be equal, but knot 1 is 0 and knot 4 "
        "is 3\n"},
-      {"unclamped end", knots({0, 0, 0, 0, 0.5, 1, 2, 3, 4}), "curveraise:knots",
+      {"unclamped end", valid().with_row(kKnots, {0, 0, 0, 0, 0.5, 1, 2, 3, 4}), "curveraise:knots",
        "knot vector must be clamped: knots 6 to 9 must be equal, but knot 6 is 1 and knot 9 "
        "is 4\n"},
-      {"start value d + 2 times", knots({0, 0, 0, 0, 0, 1, 1, 1, 1}), "curveraise:knots",
+      {"start value d + 2 times", valid().with_row(kKnots, {0, 0, 0, 0, 0, 1, 1, 1, 1}),
+       "curveraise:knots",
        "the start value 0 may occur at most 4 times (degree + 1), but knot 5 is 0 too\n"},
-      {"end value d + 2 times", knots({0, 0, 0, 0, 1, 1, 1, 1, 1}), "curveraise:knots",
+      {"end value d + 2 times", valid().with_row(kKnots, {0, 0, 0, 0, 1, 1, 1, 1, 1}),
+       "curveraise:knots",
        "the end value 1 may occur at most 4 times (degree + 1), but knot 5 is 1 too\n"},
       {"interior value d + 1 times",
-       curve_args({3, 2, 8, std::vector<double>(16, 1.0),
-                   {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}}, 1),
+       raised_by({3, 2, 8, std::vector<double>(16, 1.0),
+                  {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}}, 1),
        "curveraise:knots",
        "interior knot 0.5 may occur at most 3 times (the degree), but occurs 4 times (knots "
        "5 to 8)\n"},
-      {"rows beyond int", with(1, standin::oversized(size_t{INT_MAX} + 1, 5)), "curveraise:size",
-       "too many rows in control points (2147483648; at most 2147483647)\n"},
+      {"knots of three dimensions", valid().with(kKnots, standin::array_of({1, 9, 2})),
+       "curveraise:size", "knot vector must have two dimensions, got a 1x9x2 array\n"},
+      {"increment of three dimensions", valid().with(kFourth, standin::array_of({1, 1, 2})),
+       "curveraise:size", "increment must have two dimensions, got a 1x1x2 array\n"},
+      {"rows beyond int", valid().with(kPoints, standin::oversized(size_t{INT_MAX} + 1, 5)),
+       "curveraise:size", "too many rows in control points (2147483648; at most 2147483647)\n"},
       {"control-point block beyond the address range", huge(INT_MAX, 6000000),
        "curveraise:size", "raising by 97 needs a control-point block of 98 x 2147483647 x "
        "6000000 doubles, more than can be addressed\n"},
@@ -237,10 +221,7 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"more knots than int", huge(1, wide), "curveraise:size",
        "raising by 97 can give up to 2147483996 knots; at most 2147483647\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    expect_rejected(plugin().call(2, c.args.all()), c.id, c.message);
-  }
+  entry::expect_rejections(plugin(), 2, cases);
 }
 
 }  // namespace

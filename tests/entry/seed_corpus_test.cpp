@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_call.h"
 #include "standin_host.h"
+#include "support/entry_checks.h"
 
 namespace {
 
@@ -38,10 +39,9 @@ TEST(SeedCorpus, ExamplesGiveTheDocumentedResults) {
     const std::vector<std::uint8_t> bytes = seed(c.plugin, c.name);
     ASSERT_FALSE(bytes.empty());
     const fuzz::Input input = fuzz::read_call(bytes.data(), bytes.size(), c.plan);
-    const standin::Plugin plugin(std::string(STANDIN_DIR "/") + c.plugin + ".so");
     std::vector<const mxArray*> argv;
     for (const standin::Array& a : input.args) argv.push_back(a.get());
-    const standin::Call call = plugin.call(input.nlhs, argv);
+    const standin::Call call = entry::plugin(c.plugin).call(input.nlhs, argv);
     ASSERT_FALSE(call.failed) << call.message;
     EXPECT_EQ(standin::values(call.slots[0].get()), c.result);
   }

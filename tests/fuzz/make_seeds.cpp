@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "fuzz_call.h"
+#include "support/fixtures.h"
 
 namespace {
 
-struct Curve {
-  int d, dim, nc;
-  std::vector<double> P, K;
-};
+using fixture::Curve;
 
 // The bytes of a structured input: this valid curve, its extra values, then a break.
 // For parameters and new knots, extra holds the values; for an increment, its one value.
@@ -63,52 +61,43 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string root = argv[1];
-  const Curve quadratic{2, 2, 5, {0, 0, 1, 2, 3, 3, 4, 1, 5, 0}, {0, 0, 0, 1, 2, 3, 3, 3}};
-  const Curve line{1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}};
-  const Curve steps{0, 1, 3, {10, 20, 30}, {0, 1, 2, 3}};
+  const Curve quadratic = fixture::quadratic();
 
   const std::string point = root + "/curvepoint";
   const fuzz::Extra U = fuzz::Extra::Parameters;
   save(point, "example-quadratic", structured(U, quadratic, 1, {0, 0.5, 1, 3}));
-  save(point, "example-line", structured(U, line, 1, {0, 0.5, 1, 1.5, 2}));
-  save(point, "example-degree0", structured(U, steps, 0, {0, 0.5, 1, 2.5, 3}));
+  save(point, "example-line", structured(U, fixture::polyline(), 1, {0, 0.5, 1, 1.5, 2}));
+  save(point, "example-degree0", structured(U, fixture::steps(), 0, {0, 0.5, 1, 2.5, 3}));
   save(point, "empty-parameters", structured(U, quadratic, 1, {}));
   broken(point, U, quadratic, 1, {0.5, 2.5});
 
   const std::string diff = root + "/curvediff";
   const fuzz::Extra none = fuzz::Extra::None;
-  const Curve arc{2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}};
+  const Curve arc = fixture::arc();
   save(diff, "example-arc", structured(none, arc, 2, {}));
-  save(diff, "example-uneven", structured(none, {2, 1, 4, {0, 1, 3, 4}, {0, 0, 0, 0.3, 1, 1, 1}}, 2, {}));
-  save(diff, "example-segment", structured(none, {1, 2, 2, {0, 0, 3, 6}, {0, 0, 2, 2}}, 1, {}));
-  save(diff, "example-double-knot",
-       structured(none, {1, 2, 4, {0, 0, 2, 1, 2, 3, 5, 3}, {0, 0, 0.5, 0.5, 1, 1}}, 2, {}));
+  save(diff, "example-uneven", structured(none, fixture::uneven_quadratic(), 2, {}));
+  save(diff, "example-segment", structured(none, fixture::line_segment(), 1, {}));
+  save(diff, "example-double-knot", structured(none, fixture::double_knot_line(), 2, {}));
   broken(diff, none, arc, 2, {});
 
   const std::string refine = root + "/curverefine";
   const fuzz::Extra X = fuzz::Extra::NewKnots;
-  const Curve cubic5{3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+  const Curve cubic = fixture::cubic_one_knot();
   save(refine, "example-middle", structured(X, arc, 2, {0.5}));
-  save(refine, "example-existing-knot", structured(X, cubic5, 2, {0.5}));
-  save(refine, "example-full-multiplicity", structured(X, cubic5, 2, {0.5, 0.5, 0.5}));
-  save(refine, "example-start", structured(X, cubic5, 2, {0}));
-  save(refine, "example-end", structured(X, cubic5, 1, {1}));
-  save(refine, "example-degree0", structured(X, {0, 1, 2, {1, 2}, {0, 0.5, 1}}, 2, {0.25}));
-  save(refine, "empty-new-knots", structured(X, cubic5, 2, {}));
-  broken(refine, X, cubic5, 2, {0.25, 0.75});
+  save(refine, "example-existing-knot", structured(X, cubic, 2, {0.5}));
+  save(refine, "example-full-multiplicity", structured(X, cubic, 2, {0.5, 0.5, 0.5}));
+  save(refine, "example-start", structured(X, cubic, 2, {0}));
+  save(refine, "example-end", structured(X, cubic, 1, {1}));
+  save(refine, "example-degree0", structured(X, fixture::two_steps(), 2, {0.25}));
+  save(refine, "empty-new-knots", structured(X, cubic, 2, {}));
+  broken(refine, X, cubic, 2, {0.25, 0.75});
 
   const std::string raise = root + "/curveraise";
   const fuzz::Extra T = fuzz::Extra::Increment;
-  const Curve bezier{2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}};
-  const Curve cubic{3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
-  const Curve quartic{4, 2, 6, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2},
-                      {0, 0, 0, 0, 0, 0.25, 1, 1, 1, 1, 1}};
-  const Curve joint{3, 2, 7, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2, 6, 0},
-                    {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}};
-  save(raise, "example-bezier", structured(T, bezier, 2, {1}));
+  save(raise, "example-bezier", structured(T, fixture::quadratic_segment(), 2, {1}));
   save(raise, "example-cubic", structured(T, cubic, 2, {1}));
-  save(raise, "example-quartic", structured(T, quartic, 2, {1}));
-  save(raise, "example-joint", structured(T, joint, 2, {1}));
+  save(raise, "example-quartic", structured(T, fixture::quartic_one_knot(), 2, {1}));
+  save(raise, "example-joint", structured(T, fixture::cubic_full_knot(), 2, {1}));
   save(raise, "example-cubic-t2", structured(T, cubic, 1, {2}));
   save(raise, "example-t0", structured(T, cubic, 0, {0}));
   broken(raise, T, cubic, 2, {1});

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+using standin::class_name;
 using standin::Event;
 using standin::Kind;
 using standin::Service;
@@ -57,9 +58,7 @@ struct HostError {
 };
 
 void fill_marker(double* data, std::size_t count) {
-  double marker;
-  std::memcpy(&marker, &kMarkerBits, sizeof marker);
-  std::fill(data, data + count, marker);
+  std::fill(data, data + count, standin::unwritten_marker());
 }
 
 mxArray* new_array(Kind kind, std::size_t rows, std::size_t cols, bool with_data) {
@@ -76,21 +75,6 @@ mxArray* new_array(Kind kind, std::size_t rows, std::size_t cols, bool with_data
 void delete_array(mxArray* array) {
   std::free(array->data);
   delete array;
-}
-
-const char* class_name(Kind kind) {
-  switch (kind) {
-    case Kind::Double: return "double";
-    case Kind::Single: return "single";
-    case Kind::Int8: return "int8";
-    case Kind::Int32: return "int32";
-    case Kind::Logical: return "logical";
-    case Kind::Char: return "char";
-    case Kind::Cell: return "cell";
-    case Kind::Struct: return "struct";
-    case Kind::FunctionHandle: return "function_handle";
-  }
-  return "unknown";
 }
 
 }  // namespace
@@ -215,6 +199,21 @@ const char* mxGetClassName(const mxArray* array) {
 
 namespace standin {
 
+const char* class_name(Kind kind) {
+  switch (kind) {
+    case Kind::Double: return "double";
+    case Kind::Single: return "single";
+    case Kind::Int8: return "int8";
+    case Kind::Int32: return "int32";
+    case Kind::Logical: return "logical";
+    case Kind::Char: return "char";
+    case Kind::Cell: return "cell";
+    case Kind::Struct: return "struct";
+    case Kind::FunctionHandle: return "function_handle";
+  }
+  return "unknown";
+}
+
 const char* service_name(Service service) {
   static const char* const names[] = {
       "mexErrMsgTxt", "mexErrMsgIdAndTxt", "mxGetScalar", "mxGetPr", "mxGetM", "mxGetN",
@@ -274,6 +273,12 @@ std::size_t cols(const mxArray* array) { return array->cols; }
 
 std::vector<double> values(const mxArray* array) {
   return std::vector<double>(array->data, array->data + array->rows * array->cols);
+}
+
+double unwritten_marker() {
+  double marker;
+  std::memcpy(&marker, &kMarkerBits, sizeof marker);
+  return marker;
 }
 
 bool unwritten(double value) {

@@ -45,6 +45,12 @@ struct ArrayDeleter {
 using Array = std::unique_ptr<mxArray, ArrayDeleter>;
 
 enum class Kind { Double, Single, Int8, Int32, Logical, Char, Cell, Struct, FunctionHandle };
+// Every kind above, for tests that go through them all.
+constexpr Kind kKinds[] = {Kind::Double,  Kind::Single, Kind::Int8, Kind::Int32,
+                           Kind::Logical, Kind::Char,   Kind::Cell, Kind::Struct,
+                           Kind::FunctionHandle};
+// The class name the host reports for an array of this kind.
+const char* class_name(Kind kind);
 
 Array matrix(std::size_t rows, std::size_t cols, const std::vector<double>& column_major);
 Array row(const std::vector<double>& values);
@@ -63,8 +69,10 @@ std::size_t rows(const mxArray* array);
 std::size_t cols(const mxArray* array);
 // The array's doubles in column-major order.
 std::vector<double> values(const mxArray* array);
-// Created matrices and new blocks start filled with a marker value, so that a test can
-// tell an element that was never written.
+// Created matrices and new blocks start filled with this marker, a signalling NaN whose
+// payload no computation produces, so that a test can tell an element that was never
+// written. Worker tests fill their result buffers with it for the same reason.
+double unwritten_marker();
 bool unwritten(double value);
 
 // One plug-in call as the host saw it.

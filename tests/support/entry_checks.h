@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "standin_host.h"
+#include "support/entry_args.h"
 
 namespace entry {
 
@@ -67,6 +68,15 @@ inline void expect_count_checks(const standin::Plugin& plugin,
   }
 }
 
+// The rows of a rejection table, each call made with nlhs results.
+template <class Rows>
+void expect_rejections(const standin::Plugin& plugin, int nlhs, const Rows& rows) {
+  for (const Rejection& r : rows) {
+    SCOPED_TRACE(r.what);
+    expect_rejected(plugin.call(nlhs, r.args.all()), r.id, r.message);
+  }
+}
+
 // Equal bit for bit, NaN matching NaN, and never the stand-in's unwritten marker.
 inline void expect_values(const mxArray* result, const std::vector<double>& expected) {
   const std::vector<double> got = standin::values(result);
@@ -78,6 +88,19 @@ inline void expect_values(const mxArray* result, const std::vector<double>& expe
   }
 }
 
+// A rows x cols result holding these values (as expect_values).
+inline void expect_result(const mxArray* result, size_t rows, size_t cols,
+                          const std::vector<double>& values) {
+  EXPECT_EQ(standin::rows(result), rows);
+  EXPECT_EQ(standin::cols(result), cols);
+  expect_values(result, values);
+}
+
+// Every element of the result written, whatever its value.
+inline void expect_written(const mxArray* result) {
+  for (double x : standin::values(result)) EXPECT_FALSE(standin::unwritten(x));
+}
+
 // The call's events of the given services, in order.
 inline std::vector<standin::Event> only(const standin::Call& call,
                                         std::initializer_list<standin::Service> services) {
@@ -86,6 +109,60 @@ inline std::vector<standin::Event> only(const standin::Call& call,
     for (standin::Service s : services)
       if (e.service == s) events.push_back(e);
   return events;
+}
+
+// ---- Points and knots, the knots only when requested (curvediff, curverefine) ------
+
+// What such a call must give: dim x cols control points Q and the row of knots K.
+struct PointsAndKnots {
+  size_t dim, cols;
+  std::vector<double> Q, K;
+};
+
+// Which of the two views the entry releases first: the one over P or the one over Q.
+enum class FirstReleased { PointsView, ResultView };
+
+// One call's creations and releases: both results first, then the view over P and the
+// view over Q (a pointer per column) and their release; the knots go to slot 1 when two
+// results are requested, and are destroyed after the worker otherwise.
+inline void expect_created_then_released(const standin::Call& call, size_t nc,
+                                         const PointsAndKnots& want, FirstReleased first) {
+  using standin::Service;
+  const std::vector<standin::Event> kept = only(
+      call, {Service::CreateDoubleMatrix, Service::Malloc, Service::Free, Service::DestroyArray});
+  const bool knots_kept = call.slots.size() == 2;
+  ASSERT_EQ(kept.size(), knots_kept ? 6u : 7u);
+  EXPECT_EQ(kept[0].subject, call.slots[0].get());
+  EXPECT_EQ(kept[1].service, Service::CreateDoubleMatrix);
+  EXPECT_EQ(kept[1].rows, 1u);
+  EXPECT_EQ(kept[1].cols, want.K.size());
+  EXPECT_EQ(kept[2].size, nc * sizeof(double*));
+  EXPECT_EQ(kept[3].size, want.cols * sizeof(double*));
+  const size_t released = first == FirstReleased::PointsView ? 2 : 3;
+  EXPECT_EQ(kept[4].subject, kept[released].subject);
+  EXPECT_EQ(kept[5].subject, kept[5 - released].subject);
+  if (knots_kept) {
+    EXPECT_EQ(kept[1].subject, call.slots[1].get());
+    expect_result(call.slots[1].get(), 1, want.K.size(), want.K);
+  } else {
+    EXPECT_EQ(kept[6].service, Service::DestroyArray);
+    EXPECT_EQ(kept[6].subject, kept[1].subject);
+  }
+}
+
+// The host hands max(nlhs, 1) slots: for 0, 1 and 2 results, the points fill slot 0 and
+// the knots are created and filled in every case, but kept only when requested.
+inline void expect_knots_only_when_requested(const standin::Plugin& plugin, const Args& args,
+                                             const PointsAndKnots& want, FirstReleased first) {
+  for (int nlhs : {0, 1, 2}) {
+    SCOPED_TRACE(::testing::Message() << nlhs << " results");
+    const standin::Call call = plugin.call(nlhs, args.all());
+    ASSERT_FALSE(call.failed) << call.message;
+    expect_clean(call);
+    ASSERT_EQ(call.slots.size(), nlhs == 2 ? 2u : 1u);
+    expect_result(call.slots[0].get(), want.dim, want.cols, want.Q);
+    expect_created_then_released(call, standin::cols(args[kPoints]), want, first);
+  }
 }
 
 }  // namespace entry

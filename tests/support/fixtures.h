@@ -15,24 +15,77 @@ struct Curve {
   std::vector<double> K;  // nc + d + 1 knots
 };
 
-// The quadratic planar curve of the documented point-evaluation example: its points at
-// 0, 0.5, 1 and 3 are (0, 0), (1, 1.625), (2, 2.5) and (5, 0).
+// The same knots and control-point count with no coordinates: P is 0 x nc.
+inline Curve without_coordinates(Curve c) {
+  c.dim = 0;
+  c.P.clear();
+  return c;
+}
+
+// ---- Curves of the documented examples, with the results the help gives ------------
+
+// The planar quadratic of curvepoint's example: its points at 0, 0.5, 1 and 3 are
+// (0, 0), (1, 1.625), (2, 2.5) and (5, 0).
 inline Curve quadratic() {
   return {2, 2, 5, {0, 0, 1, 2, 3, 3, 4, 1, 5, 0}, {0, 0, 0, 1, 2, 3, 3, 3}};
 }
 
+// The quadratic arc of curvediff's example: derivative Q = (2, 4), (2, -4), KD = 0 0 1 1.
+// Inserting 0.5 (a curverefine host test) gives (0, 0), (0.5, 1), (1.5, 1), (2, 0).
+inline Curve arc() { return {2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}}; }
+
+// The planar cubic with one simple interior knot of curverefine's and curveraise's
+// examples (inserting 0.5 three times, raising by 1).
+inline Curve cubic_one_knot() {
+  return {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+}
+
+// ---- Curves of the plug-ins' worked host tests, shared with the fuzz seeds ---------
+
+// curvepoint's degree-1 case: the polyline (0, 0), (1, 1), (2, 0) over [0, 2].
+inline Curve polyline() { return {1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}}; }
+
+// curvepoint's degree-0 case: the steps 10, 20, 30 on [0, 1), [1, 2), [2, 3].
+inline Curve steps() { return {0, 1, 3, {10, 20, 30}, {0, 1, 2, 3}}; }
+
+// curvediff's uneven case: derivative 2 / 0.3 * 1, 4, 2 / 0.7 * 1 (20/3, 4, 20/7).
+inline Curve uneven_quadratic() { return {2, 1, 4, {0, 1, 3, 4}, {0, 0, 0, 0.3, 1, 1, 1}}; }
+
+// curvediff's one-segment case: derivative (1.5, 3) over [0, 2].
+inline Curve line_segment() { return {1, 2, 2, {0, 0, 3, 6}, {0, 0, 2, 2}}; }
+
+// curvediff's zero-length span: knot 0.5 twice at degree 1, derivative point 2 is
+// (NaN, Inf) and the others (4, 2) and (6, 0).
+inline Curve double_knot_line() {
+  return {1, 2, 4, {0, 0, 2, 1, 2, 3, 5, 3}, {0, 0, 0.5, 0.5, 1, 1}};
+}
+
+// curverefine's degree-0 case: inserting 0.25 doubles the first step, (1, 1, 2).
+inline Curve two_steps() { return {0, 1, 2, {1, 2}, {0, 0.5, 1}}; }
+
+// curveraise's quadratic Bezier segment: raised by 1, (0, 0), (2, 4), (5, 5) and (9, 3),
+// over 3.
+inline Curve quadratic_segment() { return {2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}}; }
+
+// curveraise's quartic with one interior knot 0.25, the case that reaches the bet blend.
+inline Curve quartic_one_knot() {
+  return {4, 2, 6, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2}, {0, 0, 0, 0, 0, 0.25, 1, 1, 1, 1, 1}};
+}
+
+// curveraise's cubic whose interior knot 0.5 stands d = 3 times.
+inline Curve cubic_full_knot() {
+  return {3, 2, 7, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2, 6, 0},
+          {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}};
+}
+
+// ---- Hand-picked curves of no documented example -----------------------------------
+
 // A clamped cubic whose interior knot 1 is doubled (only C1 there) and whose other
-// interior knots are uneven; hand-picked integer control points, in 2-D and in 3-D.
+// interior knots are uneven; integer control points, in 2-D and in 3-D.
 inline Curve cubic_2d() {
   return {3, 2, 8,
           {0, 0, 1, 3, 3, 4, 5, 1, 6, 2, 8, 5, 9, 0, 11, 2},
           {0, 0, 0, 0, 0.5, 1, 1, 2.25, 3, 3, 3, 3}};
-}
-
-// The planar cubic with one simple interior knot of the documented refinement and
-// elevation examples (inserting 0.5 three times, raising by 1).
-inline Curve cubic_one_knot() {
-  return {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
 }
 
 inline Curve cubic_3d() {

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "standin_host.h"
 #include "support/allocator_test.h"
 #include "support/fixtures.h"
+#include "support/worker_checks.h"
 
 using standin::Service;
 
@@ -20,20 +19,6 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-// Results start as this marker, one element longer than the worker may write, so that a
-// test sees both an element never written and a write past the end.
-const std::uint64_t kMarkerBits = 0x7FF40000FEEDF00Dull;
-double marker() {
-  double x;
-  std::memcpy(&x, &kMarkerBits, sizeof x);
-  return x;
-}
-bool is_marker(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits == kMarkerBits;
-}
 
 struct Derivative {
   std::vector<double> Q;
@@ -44,15 +29,12 @@ struct Derivative {
 Derivative differentiate(const fixture::Curve& c) {
   const size_t points = static_cast<size_t>(c.dim) * (c.nc - 1);
   const size_t knots = c.K.size() - 2;
-  std::vector<double> Q(points + 1, marker());
-  std::vector<double> K(knots + 1, marker());
+  std::vector<double> Q = worker::result_buffer(points);
+  std::vector<double> K = worker::result_buffer(knots);
   derivative_curve(c.d, c.P.data(), c.dim, c.nc, c.K.data(), static_cast<int>(c.K.size()),
                    Q.data(), K.data());
-  EXPECT_TRUE(is_marker(Q.back()) && is_marker(K.back())) << "written past the result";
-  Q.pop_back();
-  K.pop_back();
-  for (double x : Q) EXPECT_FALSE(is_marker(x)) << "a control point left unwritten";
-  for (double x : K) EXPECT_FALSE(is_marker(x)) << "a knot left unwritten";
+  worker::expect_filled(Q, "a control point");
+  worker::expect_filled(K, "a knot");
   return {Q, K};
 }
 
@@ -74,17 +56,16 @@ TEST_F(DerivativeCurveTest, WorkedExamplesAreExact) {
     std::vector<double> K;
   };
   const Case cases[] = {
-      {"quadratic arc", {2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}}, {2, 4, 2, -4},
-       {0, 0, 1, 1}},
+      {"quadratic arc", fixture::arc(), {2, 4, 2, -4}, {0, 0, 1, 1}},
       // Factors 20/3, 2 and 20/7, formed as the worker forms them.
-      {"non-uniform knots", {2, 1, 4, {0, 1, 3, 4}, {0, 0, 0, 0.3, 1, 1, 1}},
+      {"non-uniform knots", fixture::uneven_quadratic(),
        {2.0 / (0.3 - 0.0) * (1.0 - 0.0), 4, 2.0 / (1.0 - 0.3) * (4.0 - 3.0)},
        {0, 0, 0.3, 1, 1}},
-      {"one segment", {1, 2, 2, {0, 0, 3, 6}, {0, 0, 2, 2}}, {1.5, 3}, {0, 2}},
+      {"one segment", fixture::line_segment(), {1.5, 3}, {0, 2}},
       // Knot 0.5 twice at degree 1: the factor of the middle point is +Inf.
-      {"double interior knot", {1, 2, 4, {0, 0, 2, 1, 2, 3, 5, 3}, {0, 0, 0.5, 0.5, 1, 1}},
-       {4, 2, kNaN, kInf, 6, 0}, {0, 0.5, 0.5, 1}},
-      {"no coordinates", {2, 0, 3, {}, {0, 0, 0, 1, 1, 1}}, {}, {0, 0, 1, 1}},
+      {"double interior knot", fixture::double_knot_line(), {4, 2, kNaN, kInf, 6, 0},
+       {0, 0.5, 0.5, 1}},
+      {"no coordinates", fixture::without_coordinates(fixture::arc()), {}, {0, 0, 1, 1}},
       // Extra knots and a degree that does not fit them: the knot result follows nk.
       {"knot count from nk alone", {1, 1, 3, {0, 1, 3}, {0, 0, 1, 2, 2, 5, 9}}, {1, 2},
        {0, 1, 2, 2, 5}},

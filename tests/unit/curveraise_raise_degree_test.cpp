@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -19,20 +17,6 @@ using standin::Service;
 
 namespace {
 
-// A signalling NaN that no computation produces: the room past what the worker reports
-// must keep it, and everything before must lose it.
-constexpr std::uint64_t kUntouchedBits = 0x7FF400000000C0DEull;
-double untouched() {
-  double x;
-  std::memcpy(&x, &kUntouchedBits, sizeof x);
-  return x;
-}
-bool is_untouched(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits == kUntouchedBits;
-}
-
 struct Raised {
   int nh;
   std::vector<double> Q;  // dim x (nh + 1)
@@ -43,8 +27,8 @@ struct Raised {
 // worker wrote all of what it reports and nothing past it.
 Raised raise(const fixture::Curve& c, int t) {
   const int nk = static_cast<int>(c.K.size());
-  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1), untouched());
-  std::vector<double> K(static_cast<size_t>(nk) * (t + 1), untouched());
+  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1), standin::unwritten_marker());
+  std::vector<double> K(static_cast<size_t>(nk) * (t + 1), standin::unwritten_marker());
   int nh = -7;
   EXPECT_EQ(raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), nk, t, &nh, Q.data(),
                          K.data()), 0);
@@ -52,10 +36,10 @@ Raised raise(const fixture::Curve& c, int t) {
   const size_t knots = static_cast<size_t>(nh) + c.d + t + 2;
   EXPECT_LE(points, Q.size());
   EXPECT_LE(knots, K.size());
-  EXPECT_TRUE(std::none_of(Q.begin(), Q.begin() + points, is_untouched));
-  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), is_untouched));
-  EXPECT_TRUE(std::none_of(K.begin(), K.begin() + knots, is_untouched));
-  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), is_untouched));
+  EXPECT_TRUE(std::none_of(Q.begin(), Q.begin() + points, standin::unwritten));
+  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), standin::unwritten));
+  EXPECT_TRUE(std::none_of(K.begin(), K.begin() + knots, standin::unwritten));
+  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), standin::unwritten));
   Q.resize(points);
   K.resize(knots);
   return {nh, Q, K};
@@ -92,19 +76,15 @@ TEST_F(RaiseDegreeTest, WorkedCasesGiveTheExactFractions) {
     int ulps;               // bound on the distance to the rounded fraction
   };
   const Case cases[] = {
-      {"quadratic Bezier segment", {2, 2, 3, {0, 0, 1, 2, 3, 1}, {0, 0, 0, 1, 1, 1}}, 3, 3,
+      {"quadratic Bezier segment", fixture::quadratic_segment(), 3, 3,
        {0, 0, 2, 4, 5, 5, 9, 3}, {0, 0, 0, 0, 1, 1, 1, 1}, 1},
-      {"cubic, one interior knot",
-       {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}}, 6, 8,
+      {"cubic, one interior knot", fixture::cubic_one_knot(), 6, 8,
        {0, 0, 6, 12, 10, 18, 16, 21, 22, 12, 26, 6, 32, 0},
        {0, 0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}, 0},
-      {"quartic, one interior knot (the bet blend)",
-       {4, 2, 6, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2}, {0, 0, 0, 0, 0, 0.25, 1, 1, 1, 1, 1}},
+      {"quartic, one interior knot (the bet blend)", fixture::quartic_one_knot(),
        7, 20, {0, 0, 16, 32, 23, 43, 39, 53, 55, 31, 71, 9, 84, 8, 100, 40},
        {0, 0, 0, 0, 0, 0, 0.25, 0.25, 1, 1, 1, 1, 1, 1}, 1},
-      {"cubic, interior knot of multiplicity d",
-       {3, 2, 7, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 5, 2, 6, 0},
-        {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
+      {"cubic, interior knot of multiplicity d", fixture::cubic_full_knot(),
        8, 4, {0, 0, 3, 6, 6, 10, 9, 10, 12, 4, 15, 1, 18, 4, 21, 6, 24, 0},
        {0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1}, 0},
   };
@@ -125,9 +105,7 @@ TEST_F(RaiseDegreeTest, WorkedCasesGiveTheExactFractions) {
 // nh + 1 = nc + t(s + 1) and nc + d + 1 + t(s + 2) knots, s distinct interior values;
 // every distinct value gains t copies.
 TEST_F(RaiseDegreeTest, SizesFollowTheKnotStructure) {
-  const fixture::Curve one_knot = {3, 2, 5, {0, 0, 1, 2, 2, 3, 3, 1, 4, 0},
-                                   {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
-  const Raised r = raise(one_knot, 2);
+  const Raised r = raise(fixture::cubic_one_knot(), 2);
   EXPECT_EQ(r.nh, 8);
   EXPECT_EQ(r.K, (std::vector<double>{0, 0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1, 1}));
   const fixture::Curve c = fixture::cubic_3d();  // interior values 0.5, 1 (twice), 2.25
@@ -251,14 +229,14 @@ TEST_F(RaiseDegreeTest, NoCoordinatesWritesNoPoint) {
   const Raised full = raise(c, 2);
   c.dim = 0;
   std::vector<double> K(c.K.size() * 3);
-  double Q = untouched();
+  double Q = standin::unwritten_marker();
   int nh = 0;
   raise_degree(c.d, c.P.data(), 0, c.nc, c.K.data(), static_cast<int>(c.K.size()), 2, &nh, &Q,
                K.data());
   EXPECT_EQ(nh, full.nh);
   K.resize(full.K.size());
   EXPECT_EQ(K, full.K);
-  EXPECT_TRUE(is_untouched(Q));
+  EXPECT_TRUE(standin::unwritten(Q));
 }
 
 }  // namespace

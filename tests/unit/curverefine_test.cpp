@@ -3,61 +3,32 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
 #include <random>
 #include <vector>
 
-#include "plugins/curvepoint/evaluate_curve.h"
 #include "plugins/curverefine/refine_knots.h"
 #include "standin_host.h"
 #include "support/allocator_test.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
+#include "support/worker_checks.h"
 
 using standin::Service;
 
 namespace {
 
-// Results start as this marker, one element longer than the worker may write, so that a
-// test sees both an element never written and a write past the end.
-const std::uint64_t kMarkerBits = 0x7FF40000FEEDF00Dull;
-double marker() {
-  double x;
-  std::memcpy(&x, &kMarkerBits, sizeof x);
-  return x;
-}
-bool is_marker(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits == kMarkerBits;
-}
-
 // The refined curve, after checking that the worker wrote each element and nothing past.
 fixture::Curve refine(const fixture::Curve& c, const std::vector<double>& X) {
   const int nx = static_cast<int>(X.size());
   fixture::Curve r{c.d, c.dim, c.nc + nx, {}, {}};
-  r.P.assign(static_cast<size_t>(c.dim) * r.nc + 1, marker());
-  r.K.assign(c.K.size() + X.size() + 1, marker());
+  r.P = worker::result_buffer(static_cast<size_t>(c.dim) * r.nc);
+  r.K = worker::result_buffer(c.K.size() + X.size());
   refine_knots(c.d, c.P.data(), c.dim, c.nc, c.K.data(), static_cast<int>(c.K.size()),
                X.empty() ? nullptr : X.data(), nx, r.P.data(), r.K.data());
-  EXPECT_TRUE(is_marker(r.P.back()) && is_marker(r.K.back())) << "written past the result";
-  r.P.pop_back();
-  r.K.pop_back();
-  for (double x : r.P) EXPECT_FALSE(is_marker(x)) << "a control point left unwritten";
-  for (double x : r.K) EXPECT_FALSE(is_marker(x)) << "a knot left unwritten";
+  worker::expect_filled(r.P, "a control point");
+  worker::expect_filled(r.K, "a knot");
   return r;
 }
-
-std::vector<double> points(const fixture::Curve& c, const std::vector<double>& U) {
-  std::vector<double> R(static_cast<size_t>(c.dim) * U.size());
-  evaluate_curve(c.d, c.P.data(), c.dim, c.nc, c.K.data(), U.data(), static_cast<int>(U.size()),
-                 R.data());
-  return R;
-}
-
-fixture::Curve cubic_5() { return fixture::cubic_one_knot(); }
 
 using RefineKnotsTest = AllocatorTest;
 
@@ -69,31 +40,32 @@ TEST_F(RefineKnotsTest, WorkedExamplesAreExact) {
     std::vector<double> Q;
     std::vector<double> K;
   };
+  const fixture::Curve cubic = fixture::cubic_one_knot();
   const Case cases[] = {
-      {"quadratic, one knot in the middle", {2, 2, 3, {0, 0, 1, 2, 2, 0}, {0, 0, 0, 1, 1, 1}},
-       {0.5}, {0, 0, 0.5, 1, 1.5, 1, 2, 0}, {0, 0, 0, 0.5, 1, 1, 1}},
-      {"cubic, a value that is already a knot", cubic_5(), {0.5},
+      {"quadratic, one knot in the middle", fixture::arc(), {0.5}, {0, 0, 0.5, 1, 1.5, 1, 2, 0},
+       {0, 0, 0, 0.5, 1, 1, 1}},
+      {"cubic, a value that is already a knot", cubic, {0.5},
        {0, 0, 1, 2, 1.5, 2.5, 2.5, 2, 3, 1, 4, 0}, {0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1}},
       // Multiplicity d + 1 in one call: the curve's point at 0.5 stands twice.
-      {"cubic, 0.5 three times", cubic_5(), {0.5, 0.5, 0.5},
+      {"cubic, 0.5 three times", cubic, {0.5, 0.5, 0.5},
        {0, 0, 1, 2, 1.5, 2.5, 2, 2.25, 2, 2.25, 2.5, 2, 3, 1, 4, 0},
        {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
-      {"cubic, the first parameter", cubic_5(), {0},
+      {"cubic, the first parameter", cubic, {0},
        {0, 0, 0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1}},
-      {"cubic, the last parameter", cubic_5(), {1},
+      {"cubic, the last parameter", cubic, {1},
        {0, 0, 1, 2, 2, 3, 3, 1, 4, 0, 4, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1, 1}},
       // The first parameter twice: the second pass meets the first one placed above it,
       // and only the zero test keeps it from dividing 0 by 0 (K[0..3] are 0 too).
-      {"cubic, the first parameter twice", cubic_5(), {0, 0},
+      {"cubic, the first parameter twice", cubic, {0, 0},
        {0, 0, 0, 0, 0, 0, 1, 2, 2, 3, 3, 1, 4, 0}, {0, 0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1}},
       // Dyadic knots keep every blend exact; 0.5 ends at multiplicity 3 = d, so control
       // point 4 is the curve's point there.
-      {"cubic, three knots in one sweep", cubic_5(), {0.25, 0.5, 0.5},
+      {"cubic, three knots in one sweep", cubic, {0.25, 0.5, 0.5},
        {0, 0, 0.5, 1, 1.25, 2.25, 1.75, 2.375, 2, 2.25, 2.5, 2, 3, 1, 4, 0},
        {0, 0, 0, 0, 0.25, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
       // No blend at degree 0: the point of the span is doubled.
-      {"degree 0", {0, 1, 2, {1, 2}, {0, 0.5, 1}}, {0.25}, {1, 1, 2}, {0, 0.25, 0.5, 1}},
-      {"no coordinates", {2, 0, 3, {}, {0, 0, 0, 1, 1, 1}}, {0.25, 0.75}, {},
+      {"degree 0", fixture::two_steps(), {0.25}, {1, 1, 2}, {0, 0.25, 0.5, 1}},
+      {"no coordinates", fixture::without_coordinates(fixture::arc()), {0.25, 0.75}, {},
        {0, 0, 0, 0.25, 0.75, 1, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -161,8 +133,8 @@ TEST_F(RefineKnotsTest, RandomCurvesKeepTheirShapeAndMergeTheKnots) {
     std::merge(c.K.begin(), c.K.end(), X.begin(), X.end(), merged.begin());
     ASSERT_EQ(r.K, merged);
     const std::vector<double> U = probes(r);
-    const std::vector<double> before = points(c, U);
-    const std::vector<double> after = points(r, U);
+    const std::vector<double> before = worker::points(c, U);
+    const std::vector<double> after = worker::points(r, U);
     for (size_t k = 0; k < U.size() * c.dim; ++k)
       ASSERT_NEAR(after[k], before[k], kShapeTolerance) << "at " << U[k / c.dim];
   }
@@ -181,8 +153,8 @@ TEST_F(RefineKnotsTest, OneByOneGivesTheSameKnotsAndCurveAsAllAtOnce) {
     for (double x : X) stepwise = refine(stepwise, {x});
     ASSERT_EQ(stepwise.K, at_once.K);
     const std::vector<double> U = probes(at_once);
-    const std::vector<double> a = points(at_once, U);
-    const std::vector<double> b = points(stepwise, U);
+    const std::vector<double> a = worker::points(at_once, U);
+    const std::vector<double> b = worker::points(stepwise, U);
     for (size_t k = 0; k < a.size(); ++k)
       ASSERT_NEAR(b[k], a[k], kShapeTolerance) << "at " << U[k / c.dim];
   }

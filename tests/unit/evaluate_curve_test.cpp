@@ -11,17 +11,11 @@
 #include "support/allocator_test.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
+#include "support/worker_checks.h"
 
 using standin::Service;
 
 namespace {
-
-std::vector<double> evaluate(const fixture::Curve& c, const std::vector<double>& U) {
-  std::vector<double> R(static_cast<size_t>(c.dim) * U.size());
-  evaluate_curve(c.d, c.P.data(), c.dim, c.nc, c.K.data(), U.data(), static_cast<int>(U.size()),
-                 R.data());
-  return R;
-}
 
 using EvaluateCurveTest = AllocatorTest;
 
@@ -33,23 +27,21 @@ TEST_F(EvaluateCurveTest, WorkedExamplesAreExact) {
   };
   const Case cases[] = {
       {fixture::quadratic(), {0, 0.5, 1, 3}, {0, 0, 1, 1.625, 2, 2.5, 5, 0}},
-      {{1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}},
-       {0, 0.5, 1, 1.5, 2},
-       {0, 0, 0.5, 0.5, 1, 1, 1.5, 0.5, 2, 0}},
+      {fixture::polyline(), {0, 0.5, 1, 1.5, 2}, {0, 0, 0.5, 0.5, 1, 1, 1.5, 0.5, 2, 0}},
       // Degree 0: the control point of the span, the last one at the end parameter.
-      {{0, 1, 3, {10, 20, 30}, {0, 1, 2, 3}}, {0, 0.5, 1, 2.5, 3}, {10, 10, 20, 30, 30}},
+      {fixture::steps(), {0, 0.5, 1, 2.5, 3}, {10, 10, 20, 30, 30}},
       // Outside the range, the end pieces extended: the line through its end points.
-      {{1, 2, 3, {0, 0, 1, 1, 2, 0}, {0, 0, 1, 2, 2}}, {-1, 3}, {-1, -1, 3, -1}},
+      {fixture::polyline(), {-1, 3}, {-1, -1, 3, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "degree " << c.curve.d);
-    EXPECT_EQ(evaluate(c.curve, c.U), c.R);
+    EXPECT_EQ(worker::points(c.curve, c.U), c.R);
   }
 }
 
 TEST_F(EvaluateCurveTest, ClampedEndsGiveTheEndControlPoints) {
   for (const fixture::Curve& c : {fixture::cubic_2d(), fixture::cubic_3d()}) {
-    const std::vector<double> R = evaluate(c, {c.K[c.d], c.K[c.nc]});
+    const std::vector<double> R = worker::points(c, {c.K[c.d], c.K[c.nc]});
     const std::vector<double> first(c.P.begin(), c.P.begin() + c.dim);
     const std::vector<double> last(c.P.end() - c.dim, c.P.end());
     EXPECT_EQ(std::vector<double>(R.begin(), R.begin() + c.dim), first);
@@ -59,8 +51,8 @@ TEST_F(EvaluateCurveTest, ClampedEndsGiveTheEndControlPoints) {
 
 TEST_F(EvaluateCurveTest, RepeatedAndUnsortedParametersGiveTheSamePoints) {
   const fixture::Curve c = fixture::cubic_3d();
-  const std::vector<double> once = evaluate(c, {2.0, 0.7});
-  const std::vector<double> mixed = evaluate(c, {0.7, 2.0, 0.7, 2.0});
+  const std::vector<double> once = worker::points(c, {2.0, 0.7});
+  const std::vector<double> mixed = worker::points(c, {0.7, 2.0, 0.7, 2.0});
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(mixed[k], once[3 + k]);
     EXPECT_EQ(mixed[6 + k], once[3 + k]);
@@ -72,10 +64,10 @@ TEST_F(EvaluateCurveTest, RepeatedAndUnsortedParametersGiveTheSamePoints) {
 TEST_F(EvaluateCurveTest, OuterKnotsDoNotMatter) {
   fixture::Curve c = fixture::cubic_2d();
   const std::vector<double> U = {0, 0.25, 1, 2.9, 3};
-  const std::vector<double> R = evaluate(c, U);
+  const std::vector<double> R = worker::points(c, U);
   c.K.front() = -7;
   c.K.back() = 12;
-  EXPECT_EQ(evaluate(c, U), R);
+  EXPECT_EQ(worker::points(c, U), R);
 }
 
 TEST_F(EvaluateCurveTest, AtEveryKnotAndJustBelowMatchesTheRecursion) {
@@ -86,7 +78,7 @@ TEST_F(EvaluateCurveTest, AtEveryKnotAndJustBelowMatchesTheRecursion) {
     U.push_back(c.K[i]);
     if (i > c.d) U.push_back(std::nextafter(c.K[i], -1.0));
   }
-  const std::vector<double> R = evaluate(c, U);
+  const std::vector<double> R = worker::points(c, U);
   for (size_t i = 0; i < U.size(); ++i) {
     const std::vector<double> x = oracle::point(c.d, c.P, c.dim, c.nc, c.K, U[i]);
     for (int k = 0; k < c.dim; ++k) EXPECT_NEAR(R[i * c.dim + k], x[k], kTolerance) << U[i];
@@ -95,7 +87,7 @@ TEST_F(EvaluateCurveTest, AtEveryKnotAndJustBelowMatchesTheRecursion) {
 
 TEST_F(EvaluateCurveTest, NaNParameterGivesNaNColumn) {
   const std::vector<double> R =
-      evaluate(fixture::quadratic(), {std::numeric_limits<double>::quiet_NaN()});
+      worker::points(fixture::quadratic(), {std::numeric_limits<double>::quiet_NaN()});
   EXPECT_TRUE(std::isnan(R[0]) && std::isnan(R[1]));
 }
 

@@ -1,0 +1,128 @@
+// The calls the entry tests make: their arguments, the rows of the rejection tables, and
+// the generated rows for an argument of another class, which every entry must reject.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "standin_host.h"
+#include "support/fixtures.h"
+
+namespace entry {
+
+// Argument positions; every plug-in takes (d, P, K) and then, but for curvediff, its own.
+enum Slot { kDegree = 0, kPoints = 1, kKnots = 2, kFourth = 3 };
+
+// The arguments of one call, owned here, in the plug-in's order.
+struct Args {
+  Args(standin::Array d, standin::Array P, standin::Array K, standin::Array fourth = nullptr) {
+    arrays.push_back(std::move(d));
+    arrays.push_back(std::move(P));
+    arrays.push_back(std::move(K));
+    if (fourth) arrays.push_back(std::move(fourth));
+  }
+
+  std::vector<const mxArray*> all() const {
+    std::vector<const mxArray*> argv;
+    for (const standin::Array& a : arrays) argv.push_back(a.get());
+    return argv;
+  }
+  const mxArray* operator[](int slot) const { return arrays[slot].get(); }
+
+  // The same call with one argument replaced, by any array or by a row of values.
+  Args with(int slot, standin::Array replacement) && {
+    arrays[slot] = std::move(replacement);
+    return std::move(*this);
+  }
+  Args with_row(int slot, const std::vector<double>& values) && {
+    return std::move(*this).with(slot, standin::row(values));
+  }
+
+  std::vector<standin::Array> arrays;
+};
+
+// The curve's degree, its dim x nc control points and its knots as a row, then the
+// plug-in's own argument if it takes one.
+inline Args curve_args(const fixture::Curve& c, standin::Array fourth = nullptr) {
+  return {standin::scalar(c.d), standin::matrix(c.dim, c.nc, c.P), standin::row(c.K),
+          std::move(fourth)};
+}
+
+// One row of a rejection table: a call and the error it must end on.
+struct Rejection {
+  std::string what;
+  Args args;
+  std::string id;
+  std::string message;
+};
+
+// An argument as the messages name it, and whether it must be a scalar.
+struct Argument {
+  const char* name;
+  bool scalar;
+};
+
+// Each plug-in's arguments, in order.
+inline std::vector<Argument> arguments_of(const std::string& plugin) {
+  std::vector<Argument> a = {{"degree", true}, {"control points", false}, {"knot vector", false}};
+  if (plugin == "curvepoint") a.push_back({"parameters", false});
+  if (plugin == "curverefine") a.push_back({"new knots", false});
+  if (plugin == "curveraise") a.push_back({"increment", true});
+  return a;
+}
+
+// An array of a class other than real, full double, and that class as a message names it.
+struct OtherClass {
+  std::string name;
+  standin::Array array;
+};
+
+// One array rows x cols of every class the stand-in makes but a real, full double.
+inline std::vector<OtherClass> other_classes(std::size_t rows, std::size_t cols) {
+  std::vector<OtherClass> all;
+  for (standin::Kind kind : standin::kKinds)
+    if (kind != standin::Kind::Double)
+      all.push_back({standin::class_name(kind), standin::of_kind(kind, rows, cols)});
+  all.push_back({"complex double", standin::complex_matrix(rows, cols)});
+  all.push_back({"sparse double", standin::sparse_matrix(rows, cols)});
+  return all;
+}
+
+// The shape of the valid argument, and 1 x 1 where that differs: a scalar where a
+// matrix goes shows that the class is judged before the size.
+inline std::vector<std::pair<std::size_t, std::size_t>> shapes_of(const mxArray* valid) {
+  std::vector<std::pair<std::size_t, std::size_t>> shapes = {
+      {standin::rows(valid), standin::cols(valid)}};
+  if (shapes[0] != std::make_pair(std::size_t{1}, std::size_t{1})) shapes.push_back({1, 1});
+  return shapes;
+}
+
+// Every argument of the valid call in turn replaced by an array of each other class:
+// the call must end on <plugin>:class, naming the argument and the class.
+inline std::vector<Rejection> wrong_class_rejections(const std::string& plugin, Args (*valid)()) {
+  const std::vector<Argument> arguments = arguments_of(plugin);
+  std::vector<Rejection> rows;
+  if (valid().arrays.size() != arguments.size()) {
+    ADD_FAILURE() << "the valid call of " << plugin << " does not take its arguments";
+    return rows;
+  }
+  for (int slot = 0; slot < static_cast<int>(arguments.size()); ++slot) {
+    const Argument& a = arguments[slot];
+    const std::string message = std::string(a.name) + " must be a real, full double " +
+                                (a.scalar ? "scalar" : "matrix") + ", got ";
+    for (const auto& [r, c] : shapes_of(valid()[slot])) {
+      const std::string shape = ", " + std::to_string(r) + "x" + std::to_string(c);
+      for (OtherClass& other : other_classes(r, c))
+        rows.push_back({other.name + " " + a.name + shape,
+                        valid().with(slot, std::move(other.array)), plugin + ":class",
+                        message + other.name + "\n"});
+    }
+  }
+  return rows;
+}
+
+}  // namespace entry
