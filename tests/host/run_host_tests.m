@@ -9,6 +9,9 @@ args = argv ();
 toolbox = make_absolute_filename (args{1});
 addpath (toolbox);
 root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));
+% The m-file helpers of toolbox/ (surfacepoint) are under test too; a plug-in folder that
+% build_plugins wrote holds none. After TOOLBOX_DIR, so its plug-ins and copies come first.
+addpath (fullfile (root, "toolbox"), "-end");
 files = [dir(fullfile (root, "plugins", "*", "*.m")); dir(fullfile (root, "toolbox", "*.m"))];
 if (numel (args) >= 2)
   files = files(strcmp ({files.name}, [args{2} ".m"]));
