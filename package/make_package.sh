@@ -21,6 +21,6 @@ for dir in "$root"/plugins/*/; do
   cp "$dir"/*.cpp "$dir"/*.h "$pkg/src/plugins/$plugin/"
   cp "$dir/$plugin.m" "$pkg/src/"
 done
-cp "$root"/toolbox/{Contents,bsplinecurves,curvedemo}.m "$pkg/inst/"
+cp "$root"/toolbox/{Contents,bsplinecurves,curvedemo,surfacepoint}.m "$pkg/inst/"
 tar -C "$stage" -czf "$out/$name-$version.tar.gz" "$name"
 echo "$out/$name-$version.tar.gz"

@@ -7,6 +7,12 @@
 %   curverefine   - Insert knots into a B-spline curve without changing its shape.
 %   curveraise    - Raise the degree of a B-spline curve without changing its shape.
 %
+% Surfaces (an m-file over the plug-ins)
+%   surfacepoint  - Points of a tensor-product B-spline surface on a grid.
+%
+% Recipes (rational curves, derivatives of any order, surfaces, many curves)
+%   bsplinecurves - Recipes: rational curves, derivatives, surfaces and many curves.
+%
 % Building and trying them
 %   build_plugins - Compile the B-spline curve plug-ins with the host's own mex command.
 %   curvedemo     - Demonstrate the B-spline curve plug-ins on a sample curve.

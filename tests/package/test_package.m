@@ -57,7 +57,7 @@ checks = {
   "test curvepoint runs its host tests and passes", @() test_passes ("curvepoint")
   "pkg test runs every host test and passes", @() pkg_test_passes ("bsplinecurves", 200)
   "help Contents and help bsplinecurves answer", @() ! isempty (strfind (evalc ("help Contents"), "curvepoint")) && ! isempty (strfind (evalc ("help bsplinecurves"), "Recipes"))
-  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo"}])
+  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo", "surfacepoint"}])
   "a demo per plug-in draws its figure", @() all (cellfun (@demo_runs, plugins))
 };
 passed = 0;
