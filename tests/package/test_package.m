@@ -40,8 +40,11 @@ endfunction
 % lookfor's line for each name: one sentence, ending at its first period.
 function ok = one_sentence_each (names)
   [fcns, lines] = lookfor ("curve");
+  [more_fcns, more_lines] = lookfor ("surface");
+  fcns = [fcns(:); more_fcns(:)];
+  lines = [lines(:); more_lines(:)];
   ok = all (cellfun (@(n) any (strcmp (fcns, n)) ...
-                          && numel (strfind (lines{strcmp (fcns, n)}, ".")) == 1, names));
+                          && numel (strfind (lines{find (strcmp (fcns, n), 1)}, ".")) == 1, names));
 endfunction
 
 P = [0 1 3 4 5; 0 2 3 1 0];
