@@ -2,7 +2,7 @@
 #   make         build the plug-ins for the installed Octave into build/toolbox
 #   make test    install what is missing (as root), build, run every test level
 #   make demo    install what is missing (as root), build, run the demo in octave-cli
-#   make bench   time the plug-ins in the host and the workers in-process
+#   make bench   time the plug-ins in the host, the workers in-process, and SciPy beside them
 #   make package build the Octave package tarball into build/package
 #   make fuzz    run each fuzz target at length (FUZZ_TIME seconds, FUZZ_RUNS executions)
 #   make memcheck  the host tests under valgrind
@@ -71,8 +71,10 @@ memcheck: deps build
 package:
 	@bash package/make_package.sh $(BUILD)/package
 
-# Timings in the host and in-process; prints a table and asserts nothing.
-bench: deps
+# Timings in the host, in-process and of SciPy on the same curves (installed here when
+# missing, as root); prints a table and asserts nothing.
+bench:
+	@bash scripts/install-deps.sh bench
 	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run_bench.sh $(BUILD)
