@@ -1,5 +1,5 @@
 // The workers' results on non-dyadic data, bit for bit, as their written operation order
-// gives them.
+// gives them; and the floating-point flags of every build.
 //
 // The other exact tests use dyadic data (halves, quarters, small integers), on which a
 // fused multiply-add rounds to the same double as a multiply and an add, so a build that
@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,5 +174,71 @@ TEST_F(OperationOrder, KernelBasisValues) { expect_rows_of(Worker::Basis); }
 TEST_F(OperationOrder, CurvepointSums) { expect_rows_of(Worker::Curvepoint); }
 TEST_F(OperationOrder, CurverefineBlends) { expect_rows_of(Worker::Curverefine); }
 TEST_F(OperationOrder, CurveraiseSweep) { expect_rows_of(Worker::Curveraise); }
+
+// ---- The flags that fix the operation order, in every build ------------------------
+
+// The source tree: this file is tests/unit/operation_order_test.cpp in it (CMake names
+// sources by absolute path).
+std::string source_root() {
+  const std::string here = __FILE__;
+  const std::string tail = "tests/unit/operation_order_test.cpp";
+  if (here.size() < tail.size() || here.compare(here.size() - tail.size(), tail.size(), tail))
+    return "";
+  return here.substr(0, here.size() - tail.size());
+}
+
+// The lines of the file that hold marker, outside comment lines (# or %).
+std::vector<std::string> lines_with(const std::string& file, const std::string& marker) {
+  std::ifstream in(source_root() + file);
+  EXPECT_TRUE(in.good()) << "cannot read " << source_root() + file;
+  std::vector<std::string> found;
+  for (std::string line; std::getline(in, line);) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#' || line[first] == '%') continue;
+    if (line.find(marker) != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+// The options of line that decide whether a compiler may fuse or reorder floating-point
+// operations, in order: -ffp-*, -Ofast, every -f...math... option, and MSVC's /fp:*.
+std::vector<std::string> floating_point_flags(std::string line) {
+  for (char& ch : line)
+    if (ch == '\'' || ch == '"' || ch == '(' || ch == ')') ch = ' ';
+  std::istringstream words(line);
+  std::vector<std::string> flags;
+  for (std::string w; words >> w;) {
+    const bool gnu = w.rfind("-ffp-", 0) == 0 || w.rfind("-Ofast", 0) == 0 ||
+                     (w.rfind("-f", 0) == 0 && w.find("math") != std::string::npos);
+    if (gnu || w.rfind("/fp:", 0) == 0) flags.push_back(w);
+  }
+  return flags;
+}
+
+// CMake (plug-ins, tests, benchmarks), build_plugins.m (Octave's mex, MATLAB's mex with
+// GCC or Clang, and with MSVC) and the package's Makefile (pkg install) each name the
+// flags once. Last one wins with GCC and Clang, so -fno-fast-math comes first: it must not
+// undo the contraction setting.
+TEST_F(OperationOrder, BuildFlagsAgree) {
+  ASSERT_NE(source_root(), "") << "this test finds the sources through __FILE__: " << __FILE__;
+  const std::vector<std::string> gnu = {"-fno-fast-math", "-ffp-contract=off"};
+  const struct {
+    const char* file;
+    const char* marker;
+    std::vector<std::string> flags;
+  } builds[] = {
+      {"CMakeLists.txt", "add_compile_options(-O2", gnu},
+      {"toolbox/build_plugins.m", "setenv('CXXFLAGS', '", gnu},
+      {"toolbox/build_plugins.m", "'CXXFLAGS=$CXXFLAGS", gnu},
+      {"toolbox/build_plugins.m", "'COMPFLAGS=$COMPFLAGS", {"/fp:precise"}},
+      {"package/Makefile.src", "CXXFLAGS=", gnu},
+  };
+  for (const auto& b : builds) {
+    SCOPED_TRACE(::testing::Message() << b.file << ", the line with " << b.marker);
+    const std::vector<std::string> lines = lines_with(b.file, b.marker);
+    ASSERT_EQ(lines.size(), 1u) << "the flag line moved: update this test with it";
+    EXPECT_EQ(floating_point_flags(lines[0]), b.flags) << lines[0];
+  }
+}
 
 }  // namespace
