@@ -163,7 +163,7 @@ void expect_rows_of(Worker worker) {
     const std::vector<double> got = run(c);
     ASSERT_EQ(got.size(), c.expected.size());
     for (size_t i = 0; i < got.size(); ++i)
-      EXPECT_EQ(bits(got[i]), bits(c.expected[i]))
+      EXPECT_TRUE(bits(got[i]) == bits(c.expected[i]))
           << "value " << i << ": " << hex(got[i]) << ", expected " << hex(c.expected[i]);
   }
 }
