@@ -61,7 +61,7 @@ const std::vector<Case>& table() {
        {0x1.90a252435e5d5p-4, 0x1.1cc7cd6b5ac73p-1, 0x1.54d1c102ae834p-2, 0x1.aec1f2b88ae17p-7}},
       // Fuses: the basis recurrence (changes 3 of the 8 coordinates) and
       // acc = N[j] * P + acc (changes 4); both together change 6.
-      {Worker::Curvepoint, "points of a planar cubic, one parameter in each span", 3, 2,
+      {Worker::Curvepoint, "points of a planar cubic in all three spans", 3, 2,
        kCubicPoints, kCubicKnots, {0.15, 0.37, 0.62, 0.85},
        {-0x1.0c042df9bb097p-2, 0x1.527ea442099d2p-2, -0x1.ab143cd2489b9p-3,
         0x1.0755519fc4073p+1, 0x1.4d0bedb5c9841p-2, 0x1.8805b603b8b4cp+0,
@@ -72,18 +72,19 @@ const std::vector<Case>& table() {
        {0, 0, 0, 0, 0, 0, 0.35, 0.6, 1, 1, 1, 1, 1, 1}, {0.2, 0.47, 0.81},
        {0x1.1a855caa8729cp-3, 0x1.c0aeafa8327d3p-7, 0x1.b745ec4e56d9fp+0}},
       // Fuses: alpha * Q[ind-1] + (1 - alpha) * Q[ind]. Either form changes 3 of the 6
-      // blended coordinates. The blend of (-0.9, 4.5) and (1.1, -0.9) gives -2^-54 for 0.
+      // blended coordinates. Value 6 (0.55 * -0.9 + 0.45 * 1.1, zero in exact arithmetic)
+      // is -2^-54 unfused and another tiny number fused.
       {Worker::Curverefine, "planar cubic, 0.45 inserted between 0.3 and 0.7", 3, 2,
        kCubicPoints, kCubicKnots, {0.45},
        {-0x1.0cccccccccccdp+1, 0x1.0666666666666p+2, 0x1.3333333333333p-2,
         -0x1.e666666666666p+0, -0x1.e2be2be2be2cp-2, 0x1.1b6db6db6db6fp+1, -0x1p-54,
         0x1.08f5c28f5c29p+1, 0x1.83a83a83a83aap-1, 0x1.e2be2be2be2bp-2, -0x1p-1, 0x1.6p+2,
         0x1.8p+0, 0x1.199999999999ap+2}},
-      // The sweep's path: degree 3 raised by 1 over one well-spaced knot, where the sweep is
-      // accurate and is what the worker returns. Pass 1 inserts 0.6 twice, pass 2 removes it
-      // once with the weight 1/0.6, so all three stages run. Fuses: the insertion blends
-      // (either form changes 1 of the 14 values), E[i] = E[i] + A[i][j] * B[j] (changes 2),
-      // the removal blend (either form changes 1); GCC's forms together change 3.
+      // The sweep's path: degree 3 raised by 1 over one well-spaced knot, where the sweep's
+      // result is accurate and so is what the worker returns. Pass 1 inserts 0.6 twice,
+      // pass 2 removes it once with the weight 1/0.6, so all three stages run. Fuses: the
+      // insertion blends (either form changes 1 of the 14 values), E[i] = E[i] + A[i][j] *
+      // B[j] (changes 2), the removal blend (either form changes 1); GCC's forms together 3.
       {Worker::Curveraise, "planar cubic over 0 0 0 0 0.6 1 1 1 1 raised by 1", 3, 2,
        {1.1, 3.5, -0.6, -2.4, -3, -1.1, 1.2, 2.8, -0.5, 6}, {0, 0, 0, 0, 0.6, 1, 1, 1, 1}, {1},
        {0x1.199999999999ap+0, 0x1.cp+1, -0x1.6666666666664p-3, -0x1.d999999999998p-1,
