@@ -59,15 +59,15 @@ function compile(name, sources, root, outdir)
   if exist('OCTAVE_VERSION', 'builtin')
     % Octave's mex is mkoctfile --mex, which takes its compiler flags from CXXFLAGS.
     saved = getenv('CXXFLAGS');
-    setenv('CXXFLAGS', '-O2 -std=c++17 -ffp-contract=off');
+    setenv('CXXFLAGS', '-O2 -std=c++17 -fno-fast-math -ffp-contract=off');
     cleanup = onCleanup(@() setenv('CXXFLAGS', saved));
     mex(['-I' root], '-o', fullfile(outdir, [name '.' mexext]), sources{:});
   elseif ispc
     mex('-R2017b', 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise', ['-I' root], ...
         '-outdir', outdir, '-output', name, sources{:});
   else
-    mex('-R2017b', 'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off', ['-I' root], ...
-        '-outdir', outdir, '-output', name, sources{:});
+    mex('-R2017b', 'CXXFLAGS=$CXXFLAGS -std=c++17 -fno-fast-math -ffp-contract=off', ...
+        ['-I' root], '-outdir', outdir, '-output', name, sources{:});
   end
 end
 
