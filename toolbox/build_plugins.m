@@ -13,7 +13,7 @@
 %   after ADDPATH(OUTDIR), without a restart.
 %
 %   The compiler is told not to fuse multiplies and adds (-ffp-contract=off with GCC and
-%   Clang, /fp:precise with MSVC), so that results are the same bit for bit as in every
+%   Clang, /fp:strict with MSVC), so that results are the same bit for bit as in every
 %   other build.
 %
 %   Example
@@ -63,7 +63,7 @@ function compile(name, sources, root, outdir)
     cleanup = onCleanup(@() setenv('CXXFLAGS', saved));
     mex(['-I' root], '-o', fullfile(outdir, [name '.' mexext]), sources{:});
   elseif ispc
-    mex('-R2017b', 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise', ['-I' root], ...
+    mex('-R2017b', 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict', ['-I' root], ...
         '-outdir', outdir, '-output', name, sources{:});
   else
     mex('-R2017b', 'CXXFLAGS=$CXXFLAGS -std=c++17 -fno-fast-math -ffp-contract=off', ...

@@ -180,13 +180,8 @@ TEST_F(OperationOrder, CurveraiseSweep) { expect_rows_of(Worker::Curveraise); }
 
 // The source tree: this file is tests/unit/operation_order_test.cpp in it (CMake names
 // sources by absolute path).
-std::string source_root() {
-  const std::string here = __FILE__;
-  const std::string tail = "tests/unit/operation_order_test.cpp";
-  if (here.size() < tail.size() || here.compare(here.size() - tail.size(), tail.size(), tail))
-    return "";
-  return here.substr(0, here.size() - tail.size());
-}
+// The source tree, as the build names it.
+std::string source_root() { return SOURCE_DIR "/"; }
 
 // The lines of the file that hold marker, outside comment lines (# or %).
 std::vector<std::string> lines_with(const std::string& file, const std::string& marker) {
@@ -221,7 +216,6 @@ std::vector<std::string> floating_point_flags(std::string line) {
 // flags once. Last one wins with GCC and Clang, so -fno-fast-math comes first: it must not
 // undo the contraction setting.
 TEST_F(OperationOrder, BuildFlagsAgree) {
-  ASSERT_NE(source_root(), "") << "this test finds the sources through __FILE__: " << __FILE__;
   const std::vector<std::string> gnu = {"-fno-fast-math", "-ffp-contract=off"};
   const struct {
     const char* file;
@@ -231,7 +225,7 @@ TEST_F(OperationOrder, BuildFlagsAgree) {
       {"CMakeLists.txt", "add_compile_options(-O2", gnu},
       {"toolbox/build_plugins.m", "setenv('CXXFLAGS', '", gnu},
       {"toolbox/build_plugins.m", "'CXXFLAGS=$CXXFLAGS", gnu},
-      {"toolbox/build_plugins.m", "'COMPFLAGS=$COMPFLAGS", {"/fp:precise"}},
+      {"toolbox/build_plugins.m", "'COMPFLAGS=$COMPFLAGS", {"/fp:strict"}},
       {"package/Makefile.src", "CXXFLAGS=", gnu},
   };
   for (const auto& b : builds) {
