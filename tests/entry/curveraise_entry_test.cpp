@@ -39,20 +39,22 @@ fixture::Curve cubic() { return fixture::cubic_one_knot(); }
 
 // A successful call: the two blocks first, results created after the worker has run and
 // sized to fit the blocks, every element written, the knot block freed before the
-// control-point block, and results only in the slots handed over.
-void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, size_t knot_cols) {
+// control-point block, and results only in the slots handed over. worker: the worker's
+// allocations and releases (24 on the sweep's path, 2 for the convex method alone).
+void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, size_t knot_cols,
+                   size_t worker = 24) {
   ASSERT_FALSE(call.failed) << call.message;
   expect_clean(call);
   const size_t results = nlhs == 2 ? 2 : 1;
   ASSERT_EQ(call.slots.size(), std::max<size_t>(nlhs, 1));
   const std::vector<Event> memory =
       only(call, {Service::Malloc, Service::Free, Service::CreateDoubleMatrix});
-  ASSERT_EQ(memory.size(), 2 + 22 + results + 2);
+  ASSERT_EQ(memory.size(), 2 + worker + results + 2);
   EXPECT_EQ(memory[0].service, Service::Malloc);
   EXPECT_EQ(memory[1].service, Service::Malloc);
   EXPECT_GE(memory[0].size, dim * point_cols * sizeof(double));
   EXPECT_GE(memory[1].size, knot_cols * sizeof(double));
-  const Event* created = &memory[2 + 22];
+  const Event* created = &memory[2 + worker];
   EXPECT_EQ(created[0].service, Service::CreateDoubleMatrix);
   EXPECT_EQ(created[0].subject, call.slots[0].get());
   EXPECT_EQ(created[0].rows, dim);
@@ -109,6 +111,7 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
     const char* what;
     Args args;
     size_t dim, point_cols, knot_cols;
+    size_t worker = 24;
   };
   const fixture::Curve c2 = fixture::cubic_2d();
   fixture::Curve padded = cubic();
@@ -122,12 +125,13 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
       {"degree 3.9 and increment 1.7 as 3 and 1", curve_args(cubic(), 1.7), 2, 7, 12},
       {"knots past nc + d + 1 ignored", curve_args(padded, 1), 2, 7, 12},
       {"no coordinates", curve_args({3, 0, 5, {}, cubic().K}, 1), 0, 7, 12},
-      {"new degree 100", curve_args(fixture::quadratic(), 98), 2, 5 + 98 * 3, 8 + 98 * 4},
+      {"new degree 100 (the convex method's one block)", curve_args(fixture::quadratic(), 98),
+       2, 5 + 98 * 3, 8 + 98 * 4, 2},
   };
   cases[4].args.d = standin::scalar(3.9);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    expect_raised(plugin().call(2, c.args.all()), 2, c.dim, c.point_cols, c.knot_cols);
+    expect_raised(plugin().call(2, c.args.all()), 2, c.dim, c.point_cols, c.knot_cols, c.worker);
   }
 }
 
