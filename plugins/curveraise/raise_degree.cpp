@@ -50,10 +50,16 @@ struct Work {
   double* alpha;    // knot-insertion ratios of the current pass, d values
   // Running error estimates (units of eps max|P|) beside B, R, E and Q.
   double* eB;       // d + 1
-  double* eR;       // d + 1
+  double* eR;       // d
   double* eE;       // ph + 1
-  double* eQ;       // nc*(t+1)
+  // Estimates of the last kRing points of Q, point i at eQ[i % kRing]: removal reaches
+  // back at most d - 2 points from cind (on every curve tried), and one that reached
+  // further would set worst to infinity and so be measured, never trusted.
+  double* eQ;       // kRing
+  double* worst;    // the largest estimate any point of Q has had
 };
+
+constexpr int kRing = 128;
 
 // The state of the sweep, carried from pass to pass.
 struct Sweep {
@@ -86,6 +92,11 @@ double grown(double w, double ex, double v, double ey) {
   return aw * ex + av * ey + (aw + av);
 }
 
+// worst = max(worst, e), keeping a NaN once it has been met.
+void note(double* worst, double e) {
+  if (std::isnan(e) || e > *worst) *worst = e;
+}
+
 // 2. A[i][j] = C(d, j) C(t, i-j) / C(ph, i) for max(0, i-t) <= j <= min(d, i); the second
 // half mirrors the first. No other entry is set or read.
 void elevation_coefficients(const Work& w) {
@@ -109,9 +120,10 @@ void elevation_coefficients(const Work& w) {
 Sweep start(const Work& w) {
   copy_point(w.Q[0], w.P[0], w.dim);
   w.eQ[0] = 0.0;
+  *w.worst = 0.0;
   for (int i = 0; i <= w.ph; ++i) w.Kh[i] = w.K[0];
   for (int j = 0; j <= w.d; ++j) copy_point(w.B[j], w.P[j], w.dim);
-  std::fill(w.eB, w.eB + w.d + 1, 0.0);
+  for (int j = 0; j <= w.d; ++j) w.eB[j] = 0.0;
   Sweep s{};
   s.a = w.d;
   s.b = w.d + 1;
@@ -158,14 +170,27 @@ void insert_knots(const Work& w, const Sweep& s) {
 // 4.4. E[lbz..ph] from the segment; entries below lbz keep values of an earlier pass,
 // which never reach Q.
 void elevate_segment(const Work& w, const Sweep& s) {
-  const double from = *std::max_element(w.eB, w.eB + w.d + 1) + (w.d + 5) / 2.0;
-  std::fill(w.eE + s.lbz, w.eE + w.ph + 1, from);
+  double from = 0.0;
+  for (int j = 0; j <= w.d; ++j) note(&from, w.eB[j]);
+  from = from + (w.d + 5) / 2.0;
+  for (int i = s.lbz; i <= w.ph; ++i) w.eE[i] = from;
   for (int i = s.lbz; i <= w.ph; ++i) {
     double* e = w.E[i];
     std::fill(e, e + w.dim, 0.0);
     for (int j = std::max(0, i - w.t); j <= std::min(w.d, i); ++j)
       for (int k = 0; k < w.dim; ++k) e[k] = e[k] + w.A[i][j] * w.B[j][k];
   }
+}
+
+// The estimate of Q[i] after its removal blend with Q[i-1].
+void note_removal(const Work& w, const Sweep& s, int i, double alf) {
+  if (s.cind - (i - 1) > kRing) {
+    *w.worst = HUGE_VAL;
+    return;
+  }
+  double& e = w.eQ[i % kRing];
+  e = grown(alf, e, 1.0 - alf, w.eQ[(i - 1) % kRing]);
+  note(w.worst, e);
 }
 
 // 4.5. Removes ua oldr - 1 times from the junction with the previous segment. Reads Kh
@@ -185,7 +210,7 @@ void remove_knots(const Work& w, const Sweep& s) {
       if (i < s.cind) {
         const double alf = (s.ub - w.Kh[i]) / (s.ua - w.Kh[i]);
         blend(w.Q[i], alf, w.Q[i], w.Q[i - 1], w.dim);
-        w.eQ[i] = grown(alf, w.eQ[i], 1.0 - alf, w.eQ[i - 1]);
+        note_removal(w, s, i, alf);
       }
       if (j - tr <= s.kind - w.ph + s.oldr) {
         const double gam = (s.ub - w.Kh[j - tr]) / den;
@@ -209,7 +234,8 @@ void append_output(const Work& w, Sweep& s) {
   if (s.a != w.d)
     for (int i = 0; i < w.ph - s.oldr; ++i) w.Kh[s.kind++] = s.ua;
   for (int j = s.lbz; j <= s.rbz; ++j) {
-    w.eQ[s.cind] = w.eE[j];
+    w.eQ[s.cind % kRing] = w.eE[j];
+    note(w.worst, w.eE[j]);
     copy_point(w.Q[s.cind++], w.E[j], w.dim);
   }
 }
@@ -221,7 +247,7 @@ void next_segment(const Work& w, Sweep& s) {
     for (int j = 0; j < s.r; ++j) copy_point(w.B[j], w.R[j], w.dim);
     for (int j = std::max(s.r, 0); j <= w.d; ++j) copy_point(w.B[j], w.P[s.b - w.d + j], w.dim);
     for (int j = 0; j < s.r; ++j) w.eB[j] = w.eR[j];
-    std::fill(w.eB + std::max(s.r, 0), w.eB + w.d + 1, 0.0);
+    for (int j = std::max(s.r, 0); j <= w.d; ++j) w.eB[j] = 0.0;
     s.a = s.b;
     ++s.b;
     s.ua = s.ub;
@@ -230,8 +256,8 @@ void next_segment(const Work& w, Sweep& s) {
   }
 }
 
-// The sweep into Q and Kh. Returns the largest running estimate of Q (units of
-// eps max|P|); *nh receives the index of the last point.
+}  // namespace
+
 double elevation_sweep(int d, const double* P, int dim, int nc, const double* K, int t, int* nh,
                        double* Q, double* Kh) {
   Work w;
@@ -250,12 +276,12 @@ double elevation_sweep(int d, const double* P, int dim, int nc, const double* K,
   w.E = column_matrix(dim, w.ph + 1);
   w.R = column_matrix(dim, d + 1);
   w.alpha = static_cast<double*>(mxMalloc(static_cast<std::size_t>(d) * sizeof(double)));
-  const std::size_t estimates = 2 * (static_cast<std::size_t>(d) + 1) + (w.ph + 1) +
-                                static_cast<std::size_t>(nc) * (t + 1);
+  const std::size_t estimates = (d + 1) + d + (w.ph + 1) + kRing + 1;
   w.eB = static_cast<double*>(mxMalloc(estimates * sizeof(double)));
   w.eR = w.eB + d + 1;
-  w.eE = w.eR + d + 1;
+  w.eE = w.eR + d;
   w.eQ = w.eE + w.ph + 1;
+  w.worst = w.eQ + kRing;
 
   elevation_coefficients(w);
   Sweep s = start(w);
@@ -270,7 +296,7 @@ double elevation_sweep(int d, const double* P, int dim, int nc, const double* K,
   }
   // 5. Finish.
   *nh = s.mh - w.ph - 1;
-  const double estimate = *std::max_element(w.eQ, w.eQ + *nh + 1);
+  const double estimate = *w.worst;
   free_column_view(w.P);
   free_column_view(w.Q);
   free_column_matrix(w.A);
@@ -281,6 +307,8 @@ double elevation_sweep(int d, const double* P, int dim, int nc, const double* K,
   mxFree(w.eB);
   return estimate;
 }
+
+namespace {
 
 // The largest |P| entry; NaN when any entry is NaN.
 double largest_magnitude(const double* P, std::size_t count) {

@@ -31,3 +31,9 @@ enum class RaisePath { SweepEstimated, SweepMeasured, Convex };
 // raise_degree, also telling which path it took (for the tests and the benchmarks).
 int raise_degree_traced(int d, const double* P, int dim, int nc, const double* K, int t,
                         int* nh, double* Q, double* Kh, RaisePath* path);
+
+// The sweep alone (A5.9) into Q and Kh, whatever its accuracy, with the running error
+// estimate of raise_degree.cpp: returns the largest estimate over Q in units of
+// eps max|P|; *nh receives the index of the last point. Needs d + t <= 37.
+double elevation_sweep(int d, const double* P, int dim, int nc, const double* K, int t, int* nh,
+                       double* Q, double* Kh);

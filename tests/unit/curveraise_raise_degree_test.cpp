@@ -234,7 +234,8 @@ TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
                             (ph + 1) * p,  c.dim * (ph + 1) * x,                  // E
                             (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // R
                             c.d * x,                                              // alpha
-                            (2 * (c.d + 1) + ph + 1 + c.nc * (t + 1)) * x};       // estimates
+                            (2 * c.d + 1 + ph + 1 + 128 + 1) * x};  // estimates: B, R, E,
+                                                                    // a ring of 128 for Q
   for (size_t i = 0; i < 12; ++i) {
     EXPECT_EQ(calls[i].service, Service::Malloc) << i;
     EXPECT_EQ(calls[i].size, sizes[i]) << i;
