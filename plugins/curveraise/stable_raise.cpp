@@ -88,10 +88,15 @@ int raise_by_one(int q, const double* Pc, int N, const double* tau, double* Pn, 
     }
   }
   const double count = p;
-  for (int i = 0; i < np; ++i) {
+  for (int i = 1; i + 1 < np; ++i) {
     double* to = column(Pn, dim, i);
     for (int c = 0; c < dim; ++c) to[c] = to[c] / count;
   }
+  // The clamped ends are the curve's end points: copies, where p equal terms summed and
+  // divided by p need not give the term back.
+  std::copy(Pc, Pc + dim, Pn);
+  std::copy(Pc + static_cast<std::ptrdiff_t>(dim) * (N - 1), Pc + static_cast<std::ptrdiff_t>(dim) * N,
+            column(Pn, dim, np - 1));
   return np;
 }
 

@@ -247,6 +247,9 @@ TEST_F(CurveraiseAccuracyTest, InputsTakeTheExpectedPath) {
   fixture::Curve with_inf = fixture::cubic_2d();
   with_inf.P[5] = std::numeric_limits<double>::infinity();
   const fixture::Curve zero = {3, 2, 5, std::vector<double>(10, 0.0), fixture::cubic_one_knot().K};
+  fixture::Curve tenths = close_knots(6);  // 0.1 three times over is not 0.3
+  tenths.P.front() = 0.1;
+  tenths.P.back() = 0.1;
   struct Case {
     const char* what;
     fixture::Curve curve;
@@ -262,6 +265,7 @@ TEST_F(CurveraiseAccuracyTest, InputsTakeTheExpectedPath) {
       {"close knots, quintic by 0", close_knots(5), 0, RaisePath::SweepMeasured},
       {"close knots, quintic by 1", close_knots(5), 1, RaisePath::Convex},
       {"close knots, degree 10 by 0", close_knots(10), 0, RaisePath::Convex},
+      {"ends of 0.1, degree 6 by 2", tenths, 2, RaisePath::Convex},
       {"Bezier segment to degree 38: binomials inexact", bezier(20), 18, RaisePath::Convex},
       {"a NaN point", with_nan, 1, RaisePath::Convex},
       {"an infinite point", with_inf, 2, RaisePath::Convex},
@@ -271,6 +275,11 @@ TEST_F(CurveraiseAccuracyTest, InputsTakeTheExpectedPath) {
     const Result r = raise(c.curve, c.t);
     EXPECT_EQ(r.path, c.path);
     EXPECT_EQ(r.K, raised_knots(c.curve.K, c.t));
+    // The end points are copies on every path (NaN compared by its bits).
+    const size_t dim = static_cast<size_t>(c.curve.dim);
+    EXPECT_EQ(std::memcmp(r.Q.data(), c.curve.P.data(), dim * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(r.Q.data() + r.Q.size() - dim, c.curve.P.data() + c.curve.P.size() - dim,
+                          dim * sizeof(double)), 0);
     if (c.path == RaisePath::Convex) {
       const Result own = convex(c.curve, c.t);
       EXPECT_EQ(r.nh, own.nh);
