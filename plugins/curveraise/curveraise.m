@@ -19,8 +19,17 @@
 %     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T more
 %         times. T = 0 gives K back, and P up to rounding.
 %
-%   The curve is the same at every parameter, up to rounding. Weights come from binomial
-%   coefficients that are exact up to degree 30 and good to about 1e-10 beyond.
+%   Accuracy: for every accepted input with finite control points, the raised curve C'
+%   (as CURVEPOINT evaluates it) stays within 32*(D+T)*eps*max(abs(P(:))) of the input
+%   curve C at every parameter, where the distance is the largest coordinate difference
+%   max(abs(C(u) - C'(u))). The result is that of the published one-sweep degree
+%   elevation (Piegl and Tiller, The NURBS Book, A5.9), bit for bit, wherever its error
+%   is found to be within a quarter of that bound: by an error estimate carried
+%   through the sweep or, failing that, by measuring the result against the elevated
+%   Bezier segments of the input. Elsewhere (close or uneven knots at moderate degree,
+%   any D+T above 37, Inf or NaN points) it is that of a method with weights in [0, 1]
+%   only: raising by one T times, each new point an average of knot insertions. The
+%   choice depends on the input alone, so the same call always gives the same bits.
 %
 %   Errors have identifiers: curveraise:class (an argument is not a real, full double
 %   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),

@@ -6,22 +6,29 @@
 // growing as neighbouring knots come close, so rounding is amplified from pass to pass.
 // The worker promises max |C(u) - C'(u)| <= 32 (d + t) eps max|P| (eps = 2^-52, |.| the
 // largest coordinate difference) and returns the sweep's result, bit for bit, wherever it
-// can show the sweep is within a quarter of that, 8 (d + t) eps max|P|:
+// finds the sweep within a quarter of that, 8 (d + t) eps max|P|:
 //  1. The sweep only runs for d + t <= kExactBinomialDegree (beyond it binomial() is good
 //     to about 1e-10 relative and so are the elevation weights) and a finite max|P|.
 //  2. During the sweep, every point carries a running error estimate in units of
 //     eps max|P|: a blend w x + v y gives |w| e_x + |v| e_y + |w| + |v| (one unit of
-//     rounding per unit of weight), an elevated point the largest estimate of its segment
-//     plus (d + 5) / 2. Points start exact. If the largest estimate of Q is at most
-//     8 (d + t), the sweep's result stands: this is O(1) per blend and settles the
-//     low-degree, evenly spaced curves at once.
-//  3. Otherwise the result is measured (sweep_check.h): the input's elevated Bezier
-//     segments against the result's own, both formed by convex knot insertion. If no
-//     coefficient differs by more than 8 (d + t) eps max|P|, the sweep's result stands.
+//     rounding per unit of weight; the weights' own rounding is left to the margin
+//     between a quarter and the whole bound), an elevated point the largest estimate
+//     of its segment plus (d + 5) / 2. Points start exact. If the largest estimate any
+//     point of Q had is at most 8 (d + t), the sweep's result stands: this is O(1) per
+//     blend and settles the low-degree, evenly spaced curves at once (U1, U2). Removal
+//     blends have |w| + |v| > 1 always (Kh[i] < ua < ub), so this is no proof of
+//     accuracy where removal weights grow: hence step 3.
+//  3. Otherwise the result is measured (sweep_check.h): on every segment, the input's
+//     elevated Bezier coefficients against the result's own, both formed by convex knot
+//     insertion; their difference, a polynomial, is bounded by its coefficients after
+//     three rounds of halving. If that is at most 8 (d + t) eps max|P| everywhere, the
+//     sweep's result stands. O((d + t)^2 dim) per segment.
 //  4. Otherwise, or when step 1 rules the sweep out, the result is that of the convex
 //     method of stable_raise.h, which overwrites Q and Kh (same sizes, same knots).
 // Every comparison is written so that NaN fails it: a NaN estimate or deviation takes
-// the convex method. Inf or NaN control points skip the sweep (step 1).
+// the convex method. Inf or NaN control points skip the sweep (step 1). Scratch: the
+// sweep's twelve blocks, then one for the check, then one for the convex method, each
+// taken once per call and released before the next is taken.
 #include "plugins/curveraise/raise_degree.h"
 
 #include <algorithm>
