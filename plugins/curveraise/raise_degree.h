@@ -11,7 +11,7 @@ constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 // knot values. Accuracy: max |C(u) - C'(u)| <= 32 ph eps max|P| over the parameter range,
 // |.| the largest coordinate difference and max|P| the largest |entry| of P. Method: the
 // one-sweep degree elevation through Bezier segments (Piegl and Tiller, The NURBS Book,
-// A5.9) where its result can be shown to be within a quarter of that, and otherwise the
+// A5.9) where its result is found to be within a quarter of that, and otherwise the
 // convex method of stable_raise.h (the choice is described in raise_degree.cpp).
 //   P   dim x nc control points, column-major     K   knots; exactly K[0..nc+d] are read
 //   nk  knot count as the entry measured it (sizes Kh; not read here)
