@@ -105,7 +105,7 @@ Curve close_knot_curve(int d, int dim, int nc) {
 }
 
 // U3: the whole worker (sweep, its check, the convex method); U3s: the sweep alone.
-void raise_close(benchmark::State& state, int d, int t, int dim, int nc, bool sweep_only) {
+void raiseclose(benchmark::State& state, int d, int t, int dim, int nc, bool sweep_only) {
   const Curve c = close_knot_curve(d, dim, nc);
   const int nk = static_cast<int>(c.K.size());
   std::vector<double> Q(static_cast<size_t>(t + 1) * dim * nc);
@@ -134,9 +134,9 @@ BENCHMARK_CAPTURE(derivative, D1_d3_dim3, 3, 3, 1000000)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(refine, R1_d3_dim3, 3, 3, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(raise, U1_d3_t2_dim3, 3, 2, 3, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(raise, U2_d2_t1_dim3, 2, 1, 3, 10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(raise_close, U3_d15_t3_dim3_close, 15, 3, 3, 10000, false)
+BENCHMARK_CAPTURE(raiseclose, U3_d15_t3_dim3_close, 15, 3, 3, 10000, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(raise_close, U3s_d15_t3_dim3_close_sweep_only, 15, 3, 3, 10000, true)
+BENCHMARK_CAPTURE(raiseclose, U3s_d15_t3_dim3_close_sweep_only, 15, 3, 3, 10000, true)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -22,7 +22,7 @@
 //     elevated Bezier coefficients against the result's own, both formed by convex knot
 //     insertion; their difference, a polynomial, is bounded by its coefficients after
 //     three rounds of halving. If that is at most 8 (d + t) eps max|P| everywhere, the
-//     sweep's result stands. O((d + t)^2 dim) per segment.
+//     sweep's result stands. O((d + t)^2 dim) per segment, up to the first that fails.
 //  4. Otherwise, or when step 1 rules the sweep out, the result is that of the convex
 //     method of stable_raise.h, which overwrites Q and Kh (same sizes, same knots).
 // Every comparison is written so that NaN fails it: a NaN estimate or deviation takes
@@ -338,9 +338,10 @@ int raise_degree_traced(int d, const double* P, int dim, int nc, const double* K
     const double estimate = elevation_sweep(d, P, dim, nc, K, t, nh, Q, Kh);
     *path = RaisePath::SweepEstimated;
     if (estimate <= quarter) return 0;
-    const double deviation = sweep_deviation(d, P, dim, nc, K, t, Q, *nh + 1, Kh);
+    const double limit = quarter * kEpsilon * scale;
+    const double deviation = sweep_deviation(d, P, dim, nc, K, t, Q, *nh + 1, Kh, limit);
     *path = RaisePath::SweepMeasured;
-    if (deviation <= quarter * kEpsilon * scale) return 0;
+    if (deviation <= limit) return 0;
   }
   *nh = stable_raise(d, P, dim, nc, K, t, Q, Kh);
   *path = RaisePath::Convex;

@@ -66,9 +66,10 @@ double bezier_bound(int ph, double* D) {
 }
 
 // The largest bound of F - E over the segments and coordinates: E the elevated input
-// segment, F the output's. D: scratch for bezier_bound.
+// segment, F the output's; from the first bound above limit (or NaN) on, that one.
+// D: scratch for bezier_bound.
 double compare_segments(int d, int t, int dim, int segments, const double* A, const double* Bin,
-                        const double* Bout, double* D) {
+                        const double* Bout, double limit, double* D) {
   const int ph = d + t;
   double worst = 0.0;
   for (int s = 0; s < segments; ++s) {
@@ -82,7 +83,8 @@ double compare_segments(int d, int t, int dim, int segments, const double* A, co
         D[i] = f[i * dim + c] - e;
       }
       const double bound = bezier_bound(ph, D);
-      if (std::isnan(bound) || bound > worst) worst = bound;
+      if (!(bound <= limit)) return bound;
+      if (bound > worst) worst = bound;
     }
   }
   return worst;
@@ -91,7 +93,7 @@ double compare_segments(int d, int t, int dim, int segments, const double* A, co
 }  // namespace
 
 double sweep_deviation(int d, const double* P, int dim, int nc, const double* K, int t,
-                       const double* Q, int nq, const double* Kh) {
+                       const double* Q, int nq, const double* Kh, double limit) {
   const int ph = d + t;
   const int segments = distinct_interior_values(d, nc, K) + 1;
   const std::size_t nin = static_cast<std::size_t>(d) * segments + 1;
@@ -117,7 +119,7 @@ double sweep_deviation(int d, const double* P, int dim, int nc, const double* K,
     out = Bout;
   }
   elevation_weights(d, t, A);
-  const double worst = compare_segments(d, t, dim, segments, A, in, out, D);
+  const double worst = compare_segments(d, t, dim, segments, A, in, out, limit, D);
   mxFree(block);
   return worst;
 }
