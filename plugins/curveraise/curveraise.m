@@ -226,3 +226,19 @@ end
 % A NaN or Inf control point ends in a result of the same size.
 %!assert (size (curveraise (3, [0 1 NaN 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
 %!assert (size (curveraise (3, [0 1 Inf 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
+
+% Near the top of the double range nothing overflows: no extrapolating blend of the
+% sweep reaches the result, and the convex method adds shares, not sums.
+%!test
+%! u = linspace (0, 1, 501);
+%! for d = [3 8 40]
+%!   P = 1e308 * sin (1:d+3);
+%!   K = [zeros(1, d+1), 0.65, 0.655, ones(1, d+1)];
+%!   for t = [1 3]
+%!     [Q, KQ] = curveraise (d, P, K, t);
+%!     assert (all (isfinite (Q)));
+%!     err = max (abs (curvepoint (d + t, Q, KQ, u) - curvepoint (d, P, K, u)));
+%!     assert (err <= 32 * (d + t) * eps * max (abs (P)));
+%!   end
+%! end
+%!assert (curveraise (3, 1.7e308 * ones (1, 5), [0 0 0 0 0.5 1 1 1 1], 2), 1.7e308 * ones (1, 9), -4 * eps)

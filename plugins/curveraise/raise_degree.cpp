@@ -14,7 +14,8 @@
 //     rounding per unit of weight; the weights' own rounding is left to the margin
 //     between a quarter and the whole bound), an elevated point the largest estimate
 //     of its segment plus (d + 5) / 2. Points start exact. If the largest estimate any
-//     point of Q had is at most 8 (d + t), the sweep's result stands: this is O(1) per
+//     point of Q had is at most 8 (d + t) and max|P| <= 2^1000 (so that no accepted
+//     blend can overflow), the sweep's result stands: this is O(1) per
 //     blend and settles the low-degree, evenly spaced curves at once (U1, U2). Removal
 //     blends have |w| + |v| > 1 always (Kh[i] < ua < ub), so this is no proof of
 //     accuracy where removal weights grow: hence step 3.
@@ -317,6 +318,10 @@ double elevation_sweep(int d, const double* P, int dim, int nc, const double* K,
 
 namespace {
 
+// Up to this max|P| a blend the estimate accepts (|w| <= 8 * 37) cannot overflow; above
+// it the sweep's result is measured, which sees an overflow as an infinite difference.
+constexpr double kTrustedScale = 0x1p1000;
+
 // The largest |P| entry; NaN when any entry is NaN.
 double largest_magnitude(const double* P, std::size_t count) {
   double m = 0.0;
@@ -337,7 +342,7 @@ int raise_degree_traced(int d, const double* P, int dim, int nc, const double* K
   if (d + t <= kExactBinomialDegree && std::isfinite(scale)) {
     const double estimate = elevation_sweep(d, P, dim, nc, K, t, nh, Q, Kh);
     *path = RaisePath::SweepEstimated;
-    if (estimate <= quarter) return 0;
+    if (estimate <= quarter && scale <= kTrustedScale) return 0;
     const double limit = quarter * kEpsilon * scale;
     const double deviation = sweep_deviation(d, P, dim, nc, K, t, Q, *nh + 1, Kh, limit);
     *path = RaisePath::SweepMeasured;

@@ -65,6 +65,9 @@ int raise_by_one(int q, const double* Pc, int N, const double* tau, double* Pn, 
   const int nw = widen(tau, L, taun);
   const int np = nw - p - 1;
   const int dim = s.dim;
+  // Each term is scaled before it is added, so that no sum of p terms overflows where
+  // the average would not.
+  const double share = 1.0 / p;
   for (int k = 0; k < p; ++k) {
     int pad = 0;
     const int nk = leave_out(taun, nw, p, k, s.Rk, &pad);
@@ -81,19 +84,14 @@ int raise_by_one(int q, const double* Pc, int N, const double* tau, double* Pn, 
       const double* from = R + static_cast<std::ptrdiff_t>(dim) * m;
       double* to = column(Pn, dim, i);
       if (k == 0) {
-        std::copy(from, from + dim, to);
+        for (int c = 0; c < dim; ++c) to[c] = from[c] * share;
       } else {
-        for (int c = 0; c < dim; ++c) to[c] = to[c] + from[c];
+        for (int c = 0; c < dim; ++c) to[c] = to[c] + from[c] * share;
       }
     }
   }
-  const double count = p;
-  for (int i = 1; i + 1 < np; ++i) {
-    double* to = column(Pn, dim, i);
-    for (int c = 0; c < dim; ++c) to[c] = to[c] / count;
-  }
-  // The clamped ends are the curve's end points: copies, where p equal terms summed and
-  // divided by p need not give the term back.
+  // The clamped ends are the curve's end points: copies, where p equal shares summed
+  // need not give the point back.
   std::copy(Pc, Pc + dim, Pn);
   std::copy(Pc + static_cast<std::ptrdiff_t>(dim) * (N - 1), Pc + static_cast<std::ptrdiff_t>(dim) * N,
             column(Pn, dim, np - 1));

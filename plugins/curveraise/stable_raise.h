@@ -11,7 +11,8 @@
 // q-blossom. Leaving out every position of tau' congruent to k (mod p), for k = 0..p-1,
 // leaves a refinement of tau (padded to q + 1 copies where an end lost two), and each
 // leave-one-out blossom is a control point of the curve refined to it. So one step is p
-// knot insertions into the whole curve and an average, all with weights in [0, 1].
+// knot insertions into the whole curve and an average (each term times 1/p, added in
+// order of k), all with weights in [0, 1].
 // Work O(t * p * (nc + s*p) * dim); one scratch block from the host allocator per call
 // (none when t = 0, which copies P and K).
 //   P   dim x nc, column-major          K   knots; K[0..nc+d] are read

@@ -238,6 +238,17 @@ TEST_F(CurveraiseAccuracyTest, RandomCurvesStayWithinTheBound) {
       const fixture::Curve c = close_knots(d);
       EXPECT_LE(distance(c, t, raise(c, t)), promise(c, t));
     }
+  // Near the ends of the double range: the sweep's extrapolating blends must not
+  // overflow into the result, nor the convex method's sums.
+  for (double scale : {1e308, 1e-300})
+    for (const fixture::Curve& base : {close_knots(3), close_knots(8), fixture::cubic_2d(), bezier(40)})
+      for (int t : {0, 1, 3}) {
+        SCOPED_TRACE(::testing::Message() << "degree " << base.d << " by " << t << ", scaled by "
+                                          << scale);
+        fixture::Curve c = base;
+        for (double& x : c.P) x = x / largest_entry(base.P) * scale;
+        EXPECT_LE(distance(c, t, raise(c, t)), promise(c, t));
+      }
 }
 
 // Which path small inputs take, and that each path's result is that method's own.
