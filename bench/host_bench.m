@@ -103,6 +103,10 @@ function [cases, peers] = bench_cases()
   cases(end+1, :) = {'U1', 'curveraise d=3 t=2 dim=3 nc=1e5', 1e5, 'point', 'curveraise', @() curveraise(3, cr.P, cr.K, 2)};
   cu = uniform_curve(2, 3, 1e4);
   cases(end+1, :) = {'U2', 'curveraise d=2 t=1 dim=3 nc=1e4', 1e4, 'point', 'curveraise', @() curveraise(2, cu.P, cu.K, 1)};
+  % Every second interior knot 1e-3 after the one before: the convex method's path.
+  cc = uniform_curve(15, 3, 1e4);
+  cc.K(18:2:1e4) = cc.K(17:2:1e4 - 1) + 1e-3;
+  cases(end+1, :) = {'U3', 'curveraise d=15 t=3 dim=3 nc=1e4, close knots', 1e4, 'point', 'curveraise', @() curveraise(15, cc.P, cc.K, 3)};
 end
 
 % ---- the case files for SciPy

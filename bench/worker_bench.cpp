@@ -96,6 +96,32 @@ void raise(benchmark::State& state, int d, int t, int dim, int nc) {
   per_unit(state, nc);
 }
 
+// The uniform curve with every second interior knot moved to 1e-3 after the one before,
+// so that the sweep's removal weights grow and the worker takes the convex method.
+Curve close_knot_curve(int d, int dim, int nc) {
+  Curve c = uniform_curve(d, dim, nc);
+  for (int i = d + 2; i < nc; i += 2) c.K[i] = c.K[i - 1] + 1e-3;
+  return c;
+}
+
+// U3: the whole worker (sweep, its check, the convex method); U3s: the sweep alone.
+void raiseclose(benchmark::State& state, int d, int t, int dim, int nc, bool sweep_only) {
+  const Curve c = close_knot_curve(d, dim, nc);
+  const int nk = static_cast<int>(c.K.size());
+  std::vector<double> Q(static_cast<size_t>(t + 1) * dim * nc);
+  std::vector<double> KQ(static_cast<size_t>(t + 1) * nk);
+  int nh = 0;
+  for (auto _ : state) {
+    if (sweep_only) {
+      elevation_sweep(d, c.P.data(), dim, nc, c.K.data(), t, &nh, Q.data(), KQ.data());
+    } else {
+      raise_degree(d, c.P.data(), dim, nc, c.K.data(), nk, t, &nh, Q.data(), KQ.data());
+    }
+    benchmark::DoNotOptimize(Q.data());
+  }
+  per_unit(state, nc);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(points, E1_d3_dim3_sorted, 3, 3, 1000000, false)->Unit(benchmark::kMillisecond);
@@ -108,5 +134,9 @@ BENCHMARK_CAPTURE(derivative, D1_d3_dim3, 3, 3, 1000000)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(refine, R1_d3_dim3, 3, 3, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(raise, U1_d3_t2_dim3, 3, 2, 3, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(raise, U2_d2_t1_dim3, 2, 1, 3, 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(raiseclose, U3_d15_t3_dim3_close, 15, 3, 3, 10000, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(raiseclose, U3s_d15_t3_dim3_close_sweep_only, 15, 3, 3, 10000, true)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

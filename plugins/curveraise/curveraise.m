@@ -20,8 +20,17 @@
 %     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T more
 %         times. T = 0 gives K back, and P up to rounding.
 %
-%   The curve is the same at every parameter, up to rounding. Weights come from binomial
-%   coefficients that are exact up to degree 30 and good to about 1e-10 beyond.
+%   Accuracy: for every accepted input with finite control points, the raised curve C'
+%   (as CURVEPOINT evaluates it) stays within 32*(D+T)*eps*max(abs(P(:))) of the input
+%   curve C at every parameter, where the distance is the largest coordinate difference
+%   max(abs(C(u) - C'(u))). The result is that of the published one-sweep degree
+%   elevation (Piegl and Tiller, The NURBS Book, A5.9), bit for bit, wherever its error
+%   is found to be within a quarter of that bound: by an error estimate carried
+%   through the sweep or, failing that, by measuring the result against the elevated
+%   Bezier segments of the input. Elsewhere (close or uneven knots at moderate degree,
+%   any D+T above 37, Inf or NaN points) it is that of a method with weights in [0, 1]
+%   only: raising by one T times, each new point an average of knot insertions. The
+%   choice depends on the input alone, so the same call always gives the same bits.
 %
 %   Errors have identifiers: curveraise:class (an argument is not a real, full double
 %   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
@@ -177,3 +186,74 @@ end
 %! text = get_help_text ("curveraise");
 %! assert (! isempty (strfind (text, "Raise the degree of a B-spline curve")));
 %! assert (! isempty (strfind (text, "Example")));
+
+% ---- Accuracy: within 32 (D+T) eps max|P| of the input curve at every degree ----------
+% Both curves evaluated by curvepoint; |.| the largest coordinate difference.
+
+% The curve of the issue: sin(1:d+3) on the close interior knots 0.65 and 0.655.
+%!test
+%! u = linspace (0, 1, 2001);
+%! for d = [3 4 5 6 8 10 12 15 20 30 50 80 90]
+%!   P = sin (1:d+3);
+%!   K = [zeros(1, d+1), 0.65, 0.655, ones(1, d+1)];
+%!   for t = [0 1 3]
+%!     [Q, KQ] = curveraise (d, P, K, t);
+%!     err = max (max (abs (curvepoint (d + t, Q, KQ, u) - curvepoint (d, P, K, u))));
+%!     assert (err <= 32 * (d + t) * eps * max (abs (P(:))), sprintf ("d = %d, t = %d", d, t));
+%!     assert (KQ, sort ([K, repmat([0 0.65 0.655 1], 1, t)]));
+%!   end
+%! end
+
+% Random clamped curves up to degree 90 by up to 10: a pair of knots 1e-6 of the range
+% apart, and interior multiplicities up to D.
+%!test
+%! rand ("seed", 3);
+%! for trial = 1:40
+%!   d = 1 + floor (rand * (trial <= 20) * 10 + rand * (trial > 20) * 90);
+%!   t = floor (rand * (min (10, 100 - d) + 1));
+%!   lo = 4 * rand - 2;
+%!   w = 0.5 + 3 * rand;
+%!   v = sort (0.02 + 0.96 * rand (1, 2 + floor (5 * rand)));
+%!   v(2) = v(1) + 1e-6;
+%!   inner = [];
+%!   for x = v
+%!     inner = [inner, repmat(lo + w * x, 1, 1 + floor (rand * d * (mod (trial, 2) == 0)))];
+%!   end
+%!   K = [lo * ones(1, d+1), inner, (lo + w) * ones(1, d+1)];
+%!   nc = numel (K) - d - 1;
+%!   dim = 1 + floor (3 * rand);
+%!   P = 2 * rand (dim, nc) - 1;
+%!   [Q, KQ] = curveraise (d, P, K, t);
+%!   u = [linspace(lo, lo + w, 801), inner];
+%!   err = max (max (abs (curvepoint (d + t, Q, KQ, u) - curvepoint (d, P, K, u))));
+%!   assert (err <= 32 * (d + t) * eps * max (abs (P(:))), sprintf ("trial %d: d = %d, t = %d", trial, d, t));
+%!   assert (size (Q, 2), nc + t * (numel (unique (inner)) + 1));
+%! end
+
+% Where the sweep cannot be vouched for, T = 0 gives P and K back exactly.
+%!test
+%! P = sin (1:13);
+%! K = [zeros(1, 11), 0.65, 0.655, ones(1, 11)];
+%! [Q, KQ] = curveraise (10, P, K, 0);
+%! assert (Q, P);
+%! assert (KQ, K);
+
+% A NaN or Inf control point ends in a result of the same size.
+%!assert (size (curveraise (3, [0 1 NaN 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
+%!assert (size (curveraise (3, [0 1 Inf 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
+
+% Near the top of the double range nothing overflows: no extrapolating blend of the
+% sweep reaches the result, and the convex method adds shares, not sums.
+%!test
+%! u = linspace (0, 1, 501);
+%! for d = [3 8 40]
+%!   P = 1e308 * sin (1:d+3);
+%!   K = [zeros(1, d+1), 0.65, 0.655, ones(1, d+1)];
+%!   for t = [1 3]
+%!     [Q, KQ] = curveraise (d, P, K, t);
+%!     assert (all (isfinite (Q)));
+%!     err = max (abs (curvepoint (d + t, Q, KQ, u) - curvepoint (d, P, K, u)));
+%!     assert (err <= 32 * (d + t) * eps * max (abs (P)));
+%!   end
+%! end
+%!assert (curveraise (3, 1.7e308 * ones (1, 5), [0 0 0 0 0.5 1 1 1 1], 2), 1.7e308 * ones (1, 9), -4 * eps)

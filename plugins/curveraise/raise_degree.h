@@ -10,10 +10,18 @@ constexpr std::int64_t raise_room(std::int64_t count, int t) {
   return (std::int64_t{t} + 1) * count;
 }
 
+// The highest degree up to which binomial() gives every C(n, k) exactly (checked against
+// integer arithmetic in the tests; its series is off by 0.37 at n = 37 and by 0.75 at 38).
+constexpr int kExactBinomialDegree = 37;
+constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+
 // The same curve written with degree ph = d + t: every distinct knot value gains t copies,
 // and nh + 1 = nc + t*(s + 1) control points come out, s the number of distinct interior
-// knot values. Method: degree elevation through Bezier segments in one sweep (Piegl and
-// Tiller, The NURBS Book, algorithm A5.9).
+// knot values. Accuracy: max |C(u) - C'(u)| <= 32 ph eps max|P| over the parameter range,
+// |.| the largest coordinate difference and max|P| the largest |entry| of P. Method: the
+// one-sweep degree elevation through Bezier segments (Piegl and Tiller, The NURBS Book,
+// A5.9) where its result is found to be within a quarter of that, and otherwise the
+// convex method of stable_raise.h (the choice is described in raise_degree.cpp).
 //   P   dim x nc control points, column-major     K   knots; exactly K[0..nc+d] are read
 //   nk  knot count as the entry measured it (sizes Kh; not read here)
 //   nh  receives the index of the last new control point
@@ -24,3 +32,17 @@ constexpr std::int64_t raise_room(std::int64_t count, int t) {
 // K[nc-1] < K[nc] = ... = K[nc+d], and no interior value more than d times. Returns 0.
 int raise_degree(int d, const double* P, int dim, int nc, const double* K, int nk, int t,
                  int* nh, double* Q, double* Kh);
+
+// Which result raise_degree returned: the sweep's, certified by its running estimate or
+// by measurement, or the convex method's.
+enum class RaisePath { SweepEstimated, SweepMeasured, Convex };
+
+// raise_degree, also telling which path it took (for the tests and the benchmarks).
+int raise_degree_traced(int d, const double* P, int dim, int nc, const double* K, int t,
+                        int* nh, double* Q, double* Kh, RaisePath* path);
+
+// The sweep alone (A5.9) into Q and Kh, whatever its accuracy, with the running error
+// estimate of raise_degree.cpp: returns the largest estimate over Q in units of
+// eps max|P|; *nh receives the index of the last point. Needs d + t <= 37.
+double elevation_sweep(int d, const double* P, int dim, int nc, const double* K, int t, int* nh,
+                       double* Q, double* Kh);

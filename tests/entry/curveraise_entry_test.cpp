@@ -35,20 +35,22 @@ Args valid() { return raised_by(kCubic, 1); }
 
 // A successful call: the two blocks first, results created after the worker has run and
 // sized to fit the blocks, every element written, the knot block freed before the
-// control-point block, and results only in the slots handed over.
-void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, size_t knot_cols) {
+// control-point block, and results only in the slots handed over. worker: the worker's
+// allocations and releases (24 on the sweep's path, 2 for the convex method alone).
+void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, size_t knot_cols,
+                   size_t worker = 24) {
   ASSERT_FALSE(call.failed) << call.message;
   expect_clean(call);
   const size_t results = nlhs == 2 ? 2 : 1;
   ASSERT_EQ(call.slots.size(), std::max<size_t>(nlhs, 1));
   const std::vector<Event> memory =
       only(call, {Service::Malloc, Service::Free, Service::CreateDoubleMatrix});
-  ASSERT_EQ(memory.size(), 2 + 22 + results + 2);
+  ASSERT_EQ(memory.size(), 2 + worker + results + 2);
   EXPECT_EQ(memory[0].service, Service::Malloc);
   EXPECT_EQ(memory[1].service, Service::Malloc);
   EXPECT_GE(memory[0].size, dim * point_cols * sizeof(double));
   EXPECT_GE(memory[1].size, knot_cols * sizeof(double));
-  const Event* created = &memory[2 + 22];
+  const Event* created = &memory[2 + worker];
   EXPECT_EQ(created[0].service, Service::CreateDoubleMatrix);
   EXPECT_EQ(created[0].subject, call.slots[0].get());
   EXPECT_EQ(created[0].rows, dim);
@@ -104,6 +106,7 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
     const char* what;
     Args args;
     size_t dim, point_cols, knot_cols;
+    size_t worker = 24;
   };
   fixture::Curve padded = kCubic;
   padded.K.insert(padded.K.end(), {7, 8});
@@ -116,11 +119,12 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
        raised_by(kCubic, 1.7).with(kDegree, standin::scalar(3.9)), 2, 7, 12},
       {"knots past nc + d + 1 ignored", raised_by(padded, 1), 2, 7, 12},
       {"no coordinates", raised_by(fixture::without_coordinates(kCubic), 1), 0, 7, 12},
-      {"new degree 100", raised_by(fixture::quadratic(), 98), 2, 5 + 98 * 3, 8 + 98 * 4},
+      {"new degree 100 (the convex method's one block)", raised_by(fixture::quadratic(), 98), 2,
+       5 + 98 * 3, 8 + 98 * 4, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    expect_raised(plugin().call(2, c.args.all()), 2, c.dim, c.point_cols, c.knot_cols);
+    expect_raised(plugin().call(2, c.args.all()), 2, c.dim, c.point_cols, c.knot_cols, c.worker);
   }
 }
 

@@ -1,6 +1,7 @@
 // make_seeds DIR: writes the committed seed corpus, DIR/<plug-in>/<case>, in the fuzz
 // input format: the documented examples, one input per kind of rejected input, empty and
 // oversized arguments.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,22 @@ int main(int argc, char** argv) {
   save(raise, "example-joint", structured(T, fixture::cubic_full_knot(), 2, {1}));
   save(raise, "example-cubic-t2", structured(T, cubic, 1, {2}));
   save(raise, "example-t0", structured(T, cubic, 0, {0}));
+  // Close interior knots 0.65 and 0.655: the sweep measured and kept (degree 3), the convex
+  // method after the measurement (degree 5 by 1, degree 7 by 0, which copies), and at
+  // once for a NaN point.
+  auto close_knots = [](int d) {
+    Curve c{d, 1, d + 3, {}, std::vector<double>(d + 1, 0.0)};
+    for (int i = 1; i <= d + 3; ++i) c.P.push_back(std::sin(static_cast<double>(i)));
+    c.K.insert(c.K.end(), {0.65, 0.655});
+    c.K.insert(c.K.end(), d + 1, 1.0);
+    return c;
+  };
+  save(raise, "accuracy-measured-sweep", structured(T, close_knots(3), 2, {1}));
+  save(raise, "accuracy-convex", structured(T, close_knots(5), 2, {1}));
+  save(raise, "accuracy-convex-t0", structured(T, close_knots(7), 2, {0}));
+  Curve nan_point = close_knots(3);
+  nan_point.P[2] = std::nan("");
+  save(raise, "accuracy-nan-point", structured(T, nan_point, 2, {2}));
   broken(raise, T, cubic, 2, {1});
   return 0;
 }

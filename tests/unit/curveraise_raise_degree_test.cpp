@@ -190,8 +190,9 @@ TEST_F(RaiseDegreeTest, NewDegreeOfOneHundredKeepsTheCurve) {
   for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
 }
 
-// Views over P and Q, then A, B, E and R (pointers, then block), then alpha; released in
-// the same order, each matrix's block before its pointers.
+// Views over P and Q, then A, B, E and R (pointers, then block), then alpha, then the
+// block of running error estimates; released in the same order, each matrix's block
+// before its pointers. (The running estimate settles this curve: no other block.)
 TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
   const fixture::Curve c = fixture::cubic_3d();
   const int t = 2;
@@ -202,24 +203,26 @@ TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
   raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), static_cast<int>(c.K.size()), t, &nh,
                Q.data(), K.data());
   const auto& calls = standin::recorded();
-  ASSERT_EQ(calls.size(), 22u);
+  ASSERT_EQ(calls.size(), 24u);
   const size_t p = sizeof(double*);
   const size_t x = sizeof(double);
-  const size_t sizes[11] = {c.nc * p,      c.nc * (t + 1) * p,                    // views
+  const size_t sizes[12] = {c.nc * p,      c.nc * (t + 1) * p,                    // views
                             (ph + 1) * p,  (c.d + 1) * (ph + 1) * x,              // A
                             (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // B
                             (ph + 1) * p,  c.dim * (ph + 1) * x,                  // E
                             (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // R
-                            c.d * x};                                             // alpha
-  for (size_t i = 0; i < 11; ++i) {
+                            c.d * x,                                              // alpha
+                            (2 * c.d + 1 + ph + 1 + 128 + 1) * x};  // estimates: B, R, E,
+                                                                    // a ring of 128 for Q
+  for (size_t i = 0; i < 12; ++i) {
     EXPECT_EQ(calls[i].service, Service::Malloc) << i;
     EXPECT_EQ(calls[i].size, sizes[i]) << i;
   }
   // Views of P and Q; then each matrix's block (allocated second) before its pointers.
-  const size_t released[11] = {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10};
-  for (size_t i = 0; i < 11; ++i) {
-    EXPECT_EQ(calls[11 + i].service, Service::Free) << i;
-    EXPECT_EQ(calls[11 + i].subject, calls[released[i]].subject) << i;
+  const size_t released[12] = {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10, 11};
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(calls[12 + i].service, Service::Free) << i;
+    EXPECT_EQ(calls[12 + i].subject, calls[released[i]].subject) << i;
   }
 }
 
