@@ -190,7 +190,7 @@ end
 % ---- Accuracy: within 32 (D+T) eps max|P| of the input curve at every degree ----------
 % Both curves evaluated by curvepoint; |.| the largest coordinate difference.
 
-% The curve of the issue: sin(1:d+3) on the close interior knots 0.65 and 0.655.
+% The close-knot curve: sin(1:d+3) on the close interior knots 0.65 and 0.655.
 %!test
 %! u = linspace (0, 1, 2001);
 %! for d = [3 4 5 6 8 10 12 15 20 30 50 80 90]

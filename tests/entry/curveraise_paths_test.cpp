@@ -22,7 +22,7 @@ struct Case {
   size_t point_cols;
 };
 
-// The curve of the issue: sin(1:d+3) on interior knots 0.65 and 0.655.
+// The close-knot curve: sin(1:d+3) on interior knots 0.65 and 0.655.
 Case close_knots(const char* what, int d, int t, std::vector<size_t> order) {
   Case c{what, d, t, {}, std::vector<double>(d + 1, 0.0), order,
          static_cast<size_t>(d + 3 + 3 * t)};

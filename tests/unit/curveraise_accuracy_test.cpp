@@ -120,7 +120,7 @@ std::vector<double> raised_knots(const std::vector<double>& K, int t) {
   return out;
 }
 
-// The curve of the table: P = sin(1:d+3), interior knots 0.65 and 0.655.
+// The close-knot curve: P = sin(1:d+3), interior knots 0.65 and 0.655.
 fixture::Curve close_knots(int d) {
   fixture::Curve c{d, 1, d + 3, {}, std::vector<double>(d + 1, 0.0)};
   for (int i = 1; i <= d + 3; ++i) c.P.push_back(std::sin(static_cast<double>(i)));
@@ -213,7 +213,7 @@ TEST_F(CurveraiseAccuracyTest, ConvexMethodGivesTheSameCurve) {
 
 // The promise on random clamped curves of every degree up to 90, by 0..10, with a pair of
 // knots 1e-6 of the range apart or interior multiplicities up to d, and on every row of
-// the table. Knots and counts are those of the raise.
+// the close-knot curve. Knots and counts are those of the raise.
 TEST_F(CurveraiseAccuracyTest, RandomCurvesStayWithinTheBound) {
   raise_curves::Random rng{7};
   int paths[3] = {0, 0, 0};
@@ -234,7 +234,7 @@ TEST_F(CurveraiseAccuracyTest, RandomCurvesStayWithinTheBound) {
   EXPECT_GT(paths[2], 100);
   for (int d : {3, 4, 5, 6, 8, 10, 12, 15, 20, 30, 50, 80, 90})
     for (int t : {0, 1, 3}) {
-      SCOPED_TRACE(::testing::Message() << "issue's curve, degree " << d << " by " << t);
+      SCOPED_TRACE(::testing::Message() << "close-knot curve, degree " << d << " by " << t);
       const fixture::Curve c = close_knots(d);
       EXPECT_LE(distance(c, t, raise(c, t)), promise(c, t));
     }
