@@ -18,6 +18,17 @@ std::vector<std::uint8_t> seed(const std::string& plugin, const std::string& nam
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// The call the seed decodes to, made through the stand-in host; an empty or missing seed
+// fails the test.
+standin::Call run_seed(const std::string& plugin, const std::string& name, const fuzz::Plan& plan) {
+  const std::vector<std::uint8_t> bytes = seed(plugin, name);
+  EXPECT_FALSE(bytes.empty()) << "no seed " << plugin << "/" << name;
+  const fuzz::Input input = fuzz::read_call(bytes.data(), bytes.size(), plan);
+  std::vector<const mxArray*> argv;
+  for (const standin::Array& a : input.args) argv.push_back(a.get());
+  return entry::plugin(plugin.c_str()).call(input.nlhs, argv);
+}
+
 TEST(SeedCorpus, ExamplesGiveTheDocumentedResults) {
   struct Case {
     const char* plugin;
@@ -36,15 +47,30 @@ TEST(SeedCorpus, ExamplesGiveTheDocumentedResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::uint8_t> bytes = seed(c.plugin, c.name);
-    ASSERT_FALSE(bytes.empty());
-    const fuzz::Input input = fuzz::read_call(bytes.data(), bytes.size(), c.plan);
-    std::vector<const mxArray*> argv;
-    for (const standin::Array& a : input.args) argv.push_back(a.get());
-    const standin::Call call = entry::plugin(c.plugin).call(input.nlhs, argv);
+    const standin::Call call = run_seed(c.plugin, c.name, c.plan);
     ASSERT_FALSE(call.failed) << call.message;
     EXPECT_EQ(standin::values(call.slots[0].get()), c.result);
   }
+}
+
+// The arrays of more than two dimensions hold values that would make a valid call if read
+// flat: each plug-in rejects them by their dimensions.
+TEST(SeedCorpus, ArraysOfMoreDimensionsAreRejected) {
+  const struct {
+    const char* plugin;
+    fuzz::Plan plan;
+  } plugins[] = {{"curvepoint", {4, 1, fuzz::Extra::Parameters}},
+                 {"curvediff", {3, 2, fuzz::Extra::None}},
+                 {"curverefine", {4, 2, fuzz::Extra::NewKnots}},
+                 {"curveraise", {4, 2, fuzz::Extra::Increment}}};
+  for (const auto& p : plugins)
+    for (int at = 0; at < 3; ++at) {
+      const std::string name = "break-many-dims-" + std::to_string(at);
+      SCOPED_TRACE(std::string(p.plugin) + "/" + name);
+      const standin::Call call = run_seed(p.plugin, name, p.plan);
+      EXPECT_TRUE(call.failed);
+      EXPECT_EQ(call.id, std::string(p.plugin) + ":size") << call.message;
+    }
 }
 
 }  // namespace

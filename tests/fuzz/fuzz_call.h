@@ -27,7 +27,8 @@ struct Plan {
 // The ways structured mode breaks a valid call; the first kNone codes break nothing.
 enum Break {
   kSwapKnots = 0, kSpecialKnot, kRaiseMultiplicity, kUnclamp, kKnotCount, kKnotShape,
-  kDegree, kControlShape, kOversized, kWrongClass, kExtra, kArgumentCount, kBreakKinds
+  kDegree, kControlShape, kOversized, kWrongClass, kExtra, kArgumentCount, kManyDims,
+  kBreakKinds
 };
 constexpr int kNone = kBreakKinds;  // codes kNone.. 2*kNone-1 leave the call valid
 
@@ -70,6 +71,16 @@ inline standin::Array wrong_class(int which) {
 inline standin::Array oversized(int which) {
   const std::size_t big[] = {std::size_t{2147483648}, (std::size_t{1} << 32) + 1};
   return which % 2 ? standin::oversized(1, big[which / 2 % 2]) : standin::oversized(big[which / 2 % 2], 1);
+}
+
+// The argument's values with its columns moved to a third (and fourth) dimension: read
+// flat, they would make a valid call, so only the dimension check can reject them.
+inline standin::Array with_more_dims(int which, const standin::Array& flat) {
+  const std::size_t r = standin::rows(flat.get());
+  const std::size_t c = standin::cols(flat.get());
+  const std::vector<double> v = standin::values(flat.get());
+  if (which % 2 == 0) return standin::array_of({r, 1, c}, v);
+  return standin::array_of({r, 1, 1, c}, v);
 }
 
 // A value in [lo, hi]: the one read when it lies there, else one spread over the range.
@@ -171,6 +182,7 @@ inline Input structured(Reader& in, const Plan& plan) {
       break;
     case kOversized: call.dim = -1; break;
     case kWrongClass: call.dim = -1; break;
+    case kManyDims: call.dim = -1; break;
     case kExtra: X = broken_extra(in, plan.extra, X); break;
     case kArgumentCount: call.nargs = (plan.nargs + 1 + at % 5) % 6; break;
     default: break;
@@ -180,6 +192,10 @@ inline Input structured(Reader& in, const Plan& plan) {
   call.args.push_back(std::move(P));
   call.args.push_back(std::move(knots));
   if (plan.nargs == 4) call.args.push_back(std::move(X));
+  if (kind == kManyDims) {
+    const std::size_t victim = in.byte() % call.args.size();
+    call.args[victim] = with_more_dims(at, call.args[victim]);
+  }
   if (kind == kOversized || kind == kWrongClass) {
     const std::size_t victim = in.byte() % call.args.size();
     call.args[victim] = kind == kWrongClass ? wrong_class(at) : oversized(at);

@@ -47,7 +47,7 @@ void broken(const std::string& dir, fuzz::Extra type, const Curve& c, int nlhs,
             const std::vector<double>& extra) {
   const char* names[] = {"swap-knots", "nan-knot", "raise-multiplicity", "unclamp", "knot-count",
                          "knot-shape", "degree", "control-shape", "oversized", "wrong-class",
-                         "extra", "argument-count"};
+                         "extra", "argument-count", "many-dims"};
   for (int kind = 0; kind < fuzz::kBreakKinds; ++kind)
     for (int at = 0; at < 3; ++at)
       save(dir, std::string("break-") + names[kind] + "-" + std::to_string(at),

@@ -260,11 +260,12 @@ Array oversized(std::size_t rows, std::size_t cols) {
   return Array(new_array(Kind::Double, rows, cols, false));
 }
 
-Array array_of(const std::vector<std::size_t>& dims) {
+Array array_of(const std::vector<std::size_t>& dims, const std::vector<double>& column_major) {
   std::size_t trailing = 1;
   for (std::size_t i = 1; i < dims.size(); ++i) trailing *= dims[i];
   Array array(new_array(Kind::Double, dims.at(0), trailing, true));
   array->dims.assign(dims.begin(), dims.end());
+  std::copy(column_major.begin(), column_major.end(), array->data);
   return array;
 }
 

@@ -61,9 +61,10 @@ Array complex_matrix(std::size_t rows, std::size_t cols);
 Array sparse_matrix(std::size_t rows, std::size_t cols);
 // A double matrix that claims the given sizes but holds no data: for size checks only.
 Array oversized(std::size_t rows, std::size_t cols);
-// A zero-filled double array of the given dimensions (more than two: mxGetM gives the
-// first, mxGetN the product of the others, as a real host folds them).
-Array array_of(const std::vector<std::size_t>& dims);
+// A double array of the given dimensions (more than two: mxGetM gives the first, mxGetN
+// the product of the others, as a real host folds them), holding column_major when given
+// and zeros otherwise.
+Array array_of(const std::vector<std::size_t>& dims, const std::vector<double>& column_major = {});
 
 std::size_t rows(const mxArray* array);
 std::size_t cols(const mxArray* array);
