@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Thin wrapper around CMake. The real build is CMakeLists.txt.
 #   make         build the plug-ins for the installed Octave into build/toolbox
 #   make test    install what is missing (as root), build, run every test level

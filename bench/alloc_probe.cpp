@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // alloc_probe(n, bytes): n times the allocation pattern that point evaluation makes per
 // parameter (two blocks taken, then released in the same order), and nothing else. Timed
 // in the host, it gives the share of curvepoint's time spent in the host allocator.

@@ -9,6 +9,9 @@ function host_bench(mode, varargin)
 %   beside the host's own, the share of point evaluation spent in the host allocator,
 %   how the cost grows with size, and one line per comparison with SciPy.
 % bench/run_bench.sh runs it in octave-cli with absolute folders; MATLAB runs it too.
+
+% SPDX-License-Identifier: BSD-3-Clause
+
   addpath(varargin{1});
   if strcmp(mode, 'cases')
     write_cases(varargin{2});

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # run_bench.sh BUILD: the in-process worker benchmarks, SciPy's BSpline on the host bench's
 # curves, then the host benchmarks with both beside them in one table. Prints figures;
 # asserts nothing.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """scipy_bench.py CASE_DIR OUT_CSV: SciPy's BSpline on the host bench's own curves.
 
 host_bench('cases', ...) writes each case as raw doubles (CASE_DIR/ID.case) with our

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The workers in-process, on the sizes of the host benchmark, with the plain C allocator.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Reading the host's arguments and the checks that several plug-ins share.
 //
 // Each check reports through the host's error routine, which does not return, with an

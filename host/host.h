@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The one include through which the plug-ins reach their host.
 //
 // Every host renames its API functions by version, so the services are never declared

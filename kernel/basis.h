@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Knot span search and the nonzero B-spline basis functions.
 #pragma once
 

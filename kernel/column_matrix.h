@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Column views over column-major blocks of doubles.
 //
 // A ColumnView is an array of pointers to the starts of the columns of one block, so that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # make_package.sh OUTDIR: the Octave package tarball that pkg install accepts, with the
 # sources and a build step that compiles the plug-ins on the user's machine.
 set -eu

@@ -2,6 +2,9 @@
 ## same folder. pkg install puts the plug-ins in an architecture folder and the .m files
 ## in the package folder, where they would also shadow the plug-ins; so the help files
 ## move beside the plug-ins.
+
+## SPDX-License-Identifier: BSD-3-Clause
+
 function post_install (desc)
   plugins = dir (fullfile (desc.archprefix, "*", "*.mex"));
   for i = 1:numel (plugins)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # install-deps.sh [bench]: brings in the Debian packages that the build, the tests and the
 # demo need. As root it installs what is missing; otherwise it names the missing packages
 # and stops. With "bench" it also brings in SciPy, the benchmark's peer; that one is

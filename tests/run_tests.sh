@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # run_tests.sh BUILD SAN_BUILD: every test level through CTest, then one summary line.
 #   BUILD: unit and entry tests, the host tests per file against build/toolbox and
 #   against the plug-ins build_plugins.m makes, the package installed with pkg, the soak

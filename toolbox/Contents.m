@@ -22,3 +22,5 @@
 % allocates anything. A wrong number of arguments or results gets the plug-in's count
 % message ("Four inputs required", ...), which carries no identifier; every other
 % rejection has one, such as curvepoint:knots.
+
+% SPDX-License-Identifier: BSD-3-Clause

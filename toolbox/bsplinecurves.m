@@ -40,6 +40,8 @@
 %
 %   See also CONTENTS, CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, SURFACEPOINT.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 % Host tests of the recipes.
 
 % Rational curves through homogeneous coordinates: the weights as an extra row.

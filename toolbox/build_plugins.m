@@ -24,6 +24,8 @@
 %
 %   See also MEX, CURVEPOINT.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 function build_plugins(outdir, root)
   here = fileparts(mfilename('fullpath'));
   if nargin < 1 || isempty(outdir)

@@ -16,6 +16,8 @@
 %
 %   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 function curvedemo(outdir)
   if nargin < 1
     outdir = pwd;

@@ -33,6 +33,8 @@
 %
 %   See also CURVEPOINT, BSPLINECURVES.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 function S = surfacepoint(du, dv, P, Ku, Kv, U, V)
   [dim, ncu, ncv] = size(P);
   A = reshape(permute(P, [1 3 2]), dim * ncv, ncu);     % (dim*ncv) x ncu: row c + dim*(j-1)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // [Q, K'] = curvediff(d, P, K): the derivative of a B-spline curve as a B-spline curve.
 #include "host/arguments.h"
 #include "host/host.h"

@@ -36,6 +36,8 @@
 %
 %   See also CURVEPOINT, CURVEREFINE, CURVERAISE.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [Q, KD] = curvediff(d, P, K) %#ok<STOUT,INUSD>
   error('curvediff:notbuilt', ['curvediff: the compiled plug-in curvediff.' mexext ' is not on the ' ...
          'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...

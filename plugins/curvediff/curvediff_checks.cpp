@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curvediff/curvediff_checks.h"
 
 void check_point_count(const char* fn, const HostMatrix& P) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curvediff/derivative_curve.h"
 
 #include "kernel/column_matrix.h"

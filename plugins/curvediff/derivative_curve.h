@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The derivative of a B-spline curve, as a B-spline curve of one degree less.
 #pragma once
 

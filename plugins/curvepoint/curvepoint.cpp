@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // R = curvepoint(d, P, K, U): the points of a B-spline curve at a row of parameters.
 #include "host/arguments.h"
 #include "host/host.h"

@@ -37,6 +37,8 @@
 %
 %   See also CURVEDIFF, CURVEREFINE, CURVERAISE.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 function R = curvepoint(d, P, K, U) %#ok<STOUT,INUSD>
   error('curvepoint:notbuilt', ['curvepoint: the compiled plug-in curvepoint.' mexext ' is not on the ' ...
          'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...

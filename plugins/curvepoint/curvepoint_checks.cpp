@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curvepoint/curvepoint_checks.h"
 
 void check_knot_list(const char* fn, const HostMatrix& K) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curvepoint/evaluate_curve.h"
 
 #include <cstddef>

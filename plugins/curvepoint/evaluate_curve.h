@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Points of a B-spline curve at a row of parameters.
 #pragma once
 

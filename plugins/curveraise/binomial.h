@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Binomial coefficients from cached log-factorials, for the degree-elevation weights.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // [Q, Kh] = curveraise(d, P, K, t): the same B-spline curve with its degree raised by t.
 #include <algorithm>
 #include <cstddef>

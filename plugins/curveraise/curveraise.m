@@ -50,6 +50,8 @@
 %
 %   See also CURVEPOINT, CURVEDIFF, CURVEREFINE.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [Q, KQ] = curveraise(d, P, K, t) %#ok<STOUT,INUSD>
   error('curveraise:notbuilt', ['curveraise: the compiled plug-in curveraise.' mexext ' is not on the ' ...
          'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...

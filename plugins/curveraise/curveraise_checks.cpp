@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curveraise/curveraise_checks.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Degree elevation's own argument checks, beside the shared ones of host/arguments.h.
 #pragma once
 

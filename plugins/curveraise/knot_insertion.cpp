@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curveraise/knot_insertion.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Knot insertion on plain column-major arrays, for the stable degree raising and the
 // check of the elevation sweep.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Degree elevation with two methods and a deterministic choice between them.
 //
 // The published one-sweep algorithm (Piegl and Tiller, The NURBS Book, A5.9) is fast and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Degree elevation of a clamped B-spline curve.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curveraise/stable_raise.h"
 
 #include <algorithm>

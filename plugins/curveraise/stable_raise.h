@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Degree raising by convex combinations only: the path for curves on which the
 // elevation sweep loses accuracy.
 #pragma once

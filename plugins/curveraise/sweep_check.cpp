@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curveraise/sweep_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The a-posteriori check of the elevation sweep's result.
 #pragma once
 

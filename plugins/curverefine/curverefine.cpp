@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // [Q, K'] = curverefine(d, P, K, X): the same B-spline curve with new knots X inserted.
 #include <cstdint>
 

@@ -38,6 +38,8 @@
 %
 %   See also CURVEPOINT, CURVEDIFF, CURVERAISE.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [Q, KR] = curverefine(d, P, K, X) %#ok<STOUT,INUSD>
   error('curverefine:notbuilt', ['curverefine: the compiled plug-in curverefine.' mexext ' is not on the ' ...
          'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curverefine/curverefine_checks.h"
 
 #include <climits>

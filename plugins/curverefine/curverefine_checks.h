@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Knot refinement's own argument checks, beside the shared ones of host/arguments.h.
 #pragma once
 

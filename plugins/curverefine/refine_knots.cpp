@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curverefine/refine_knots.h"
 
 #include <cmath>

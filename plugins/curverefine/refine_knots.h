@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Knot refinement of a B-spline curve: a row of new knots inserted in one sweep.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The curvediff entry through the stand-in host.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // curveraise through the stand-in host on each of the worker's paths: the sweep whose
 // running estimate settles it, the sweep measured and kept, and the convex method after
 // the measurement or at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The committed fuzz seeds decode to the calls they were written for.
 #include <gtest/gtest.h>
 

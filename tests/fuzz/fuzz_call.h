@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // One plug-in call built from the fuzz bytes (format in fuzz_input.h), and the checks
 // every call must pass whatever its input.
 #pragma once

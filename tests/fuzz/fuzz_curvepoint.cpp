@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // curvepoint through the stand-in host, from calls built out of the fuzz bytes.
 #include "fuzz_call.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // curveraise through the stand-in host, from calls built out of the fuzz bytes.
 #include <algorithm>
 

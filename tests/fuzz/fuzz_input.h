@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The fuzz targets' input format, read front to back, and its writer for seed inputs.
 //
 // An input is a call of one plug-in. Its first byte picks the mode:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // make_seeds DIR: writes the committed seed corpus, DIR/<plug-in>/<case>, in the fuzz
 // input format: the documented examples, one input per kind of rejected input, empty and
 // oversized arguments.

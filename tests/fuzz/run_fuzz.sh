@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # run_fuzz.sh TARGET SECONDS SEED_CORPUS WORK_DIR [RUNS]
 # Runs one libFuzzer target for a bounded time (or number of runs) from its committed seed
 # corpus, keeping what it finds in WORK_DIR, and prints one line of figures.

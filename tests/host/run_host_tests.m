@@ -5,6 +5,9 @@
 % package ships, so 'test curvepoint' and 'pkg test bsplinecurves' run them too. With
 % NAME, only the file NAME.m. Octave's own test function exits 0 whatever the outcome,
 % so the counts come from its return values, and the exit status from them.
+
+% SPDX-License-Identifier: BSD-3-Clause
+
 args = argv ();
 toolbox = make_absolute_filename (args{1});
 root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));

@@ -3,6 +3,9 @@
 % from toolbox/ as the current folder, into OUTDIR, and uses them in the same script.
 % Prints one line per check and "build script: N passed, M failed". The host tests then
 % run against OUTDIR.
+
+% SPDX-License-Identifier: BSD-3-Clause
+
 args = argv ();
 outdir = make_absolute_filename (args{1});
 root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The host allocator pair and nothing else of the host, for linking each worker alone:
 // the kernel and the workers may call mxMalloc and mxFree only, and any other service
 // they called would be left undefined, so the link would fail.

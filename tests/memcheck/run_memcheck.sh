@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # run_memcheck.sh TOOLBOX_DIR LOG: the host tests once under valgrind's memcheck. Counts
 # the invalid reads and writes, uses of uninitialised values and definite leaks whose
 # stack passes through our code (the plug-ins, kernel/, host/), and prints

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # run_package_test.sh BUILD: writes the package tarball into BUILD/package, installs it
 # into an empty temporary prefix with pkg install and runs tests/package/test_package.m.
 set -eu

@@ -3,6 +3,9 @@
 % as a user would after pkg install: each function called once, its help, pkg test and
 % test, lookfor, and the demos. Prints one line per check and
 % "package tests: N passed, M failed".
+
+% SPDX-License-Identifier: BSD-3-Clause
+
 args = argv ();
 tarball = make_absolute_filename (args{1});
 prefix = make_absolute_filename (args{2});

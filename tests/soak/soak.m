@@ -3,6 +3,9 @@
 % calls with rejected ones caught by try/catch. Checks that the resident memory after the
 % last call is within a few percent of the memory after the first 1e3 calls, and that a
 % fixed call gives the same result throughout. Prints "soak: N passed, M failed".
+
+% SPDX-License-Identifier: BSD-3-Clause
+
 args = argv ();
 addpath (make_absolute_filename (args{1}));
 calls = 1e5;

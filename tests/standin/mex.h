@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The stand-in host's declarations of the host services, written for this project.
 //
 // Plug-ins built for the stand-in include this file through host/host.h in place of a

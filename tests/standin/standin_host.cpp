@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "standin_host.h"
 
 #include <dlfcn.h>

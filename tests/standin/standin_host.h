@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The stand-in host: the host services of tests/standin/mex.h, recording every call, and
 // a loader that opens a built plug-in with dlopen and calls its mexFunction the way the
 // real host does (exactly max(result count, 1) result slots; an error message ends the

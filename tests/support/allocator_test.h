@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The base of the kernel and worker tests: each test starts with an empty record of the
 // allocator's calls and must leave no block outstanding.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The calls the entry tests make: their arguments, the rows of the rejection tables, and
 // the generated rows for an argument of another class, which every entry must reject.
 #pragma once

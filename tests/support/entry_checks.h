@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // What the entry tests of every plug-in check after a call through the stand-in host.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Curves shared by the tests of every plug-in.
 #pragma once
 

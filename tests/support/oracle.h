@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Slow, obviously correct references, useful only for testing.
 #pragma once
 

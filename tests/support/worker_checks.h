@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // What the worker tests share: result buffers that show an element never written and a
 // write past the end, and the points of a fixture curve.
 #pragma once

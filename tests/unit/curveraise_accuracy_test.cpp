@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // curveraise's accuracy promise and the choice between the sweep and the convex method:
 // max |C(u) - C'(u)| <= 32 (d + t) eps max|P|, the sweep's bits wherever it is within a
 // quarter of that, and the convex method's result elsewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Log-gamma, the load-lifetime log-factorial table and the binomial coefficients.
 #include <gtest/gtest.h>
 

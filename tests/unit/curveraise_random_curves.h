@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Random clamped curves for the curveraise accuracy tests, from a generator whose
 // sequence is fixed (splitmix64, and no library distribution), so that results recorded
 // once stay comparable bit for bit.

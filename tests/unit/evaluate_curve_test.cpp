@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The point-evaluation worker on plain arrays, against the recording allocator.
 #include <gtest/gtest.h>
 

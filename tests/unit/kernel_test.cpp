@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Column views, span search and basis functions, against the recording allocator.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The workers' results on non-dyadic data, bit for bit, as their written operation order
 // gives them; and the floating-point flags of every build.
 //

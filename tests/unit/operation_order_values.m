@@ -10,6 +10,8 @@
 %   The data are decimal fractions (0.3, 0.45, -2.1, ...), which no double holds exactly,
 %   so that most steps round and a fused multiply-add rounds differently.
 
+% SPDX-License-Identifier: BSD-3-Clause
+
 function operation_order_values()
   cubic_knots = [0 0 0 0 0.3 0.7 1 1 1 1];
   % dim x nc, one column per control point
