@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -28,19 +27,6 @@ namespace {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
-// A signalling NaN no computation produces: room past a result must keep it.
-constexpr std::uint64_t kUntouchedBits = 0x7FF400000000C0DEull;
-double untouched() {
-  double x;
-  std::memcpy(&x, &kUntouchedBits, sizeof x);
-  return x;
-}
-bool is_untouched(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits == kUntouchedBits;
-}
-
 struct Result {
   int nh;
   RaisePath path;
@@ -48,18 +34,18 @@ struct Result {
   std::vector<double> K;  // nh + d + t + 2
 };
 
-// Raises c by t in exactly the room the entry gives; nothing may be written past the
-// result the worker reports.
+// Raises c by t in exactly the room the entry gives, filled with the unwritten marker:
+// nothing may be written past the result the worker reports.
 Result raise(const fixture::Curve& c, int t) {
-  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1), untouched());
-  std::vector<double> K(c.K.size() * (t + 1), untouched());
+  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1), standin::unwritten_marker());
+  std::vector<double> K(c.K.size() * (t + 1), standin::unwritten_marker());
   Result r{-1, RaisePath::Convex, {}, {}};
   raise_degree_traced(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, &r.nh, Q.data(), K.data(),
                       &r.path);
   const size_t points = static_cast<size_t>(c.dim) * (r.nh + 1);
   const size_t knots = static_cast<size_t>(r.nh) + c.d + t + 2;
-  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), is_untouched));
-  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), is_untouched));
+  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), standin::unwritten));
+  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), standin::unwritten));
   Q.resize(points);
   K.resize(knots);
   r.Q = Q;
