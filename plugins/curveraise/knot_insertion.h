@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Knot insertion on plain column-major arrays, for the stable degree raising and the
-// check of the elevation sweep.
+// Knot insertion on plain column-major arrays (the kernel's insert_knots, which
+// curverefine uses too), for the stable degree raising and the check of the elevation
+// sweep.
 #pragma once
 
 // Inserts the sorted knots X[0..nx-1] into the clamped degree-q curve (P, U) in one sweep
