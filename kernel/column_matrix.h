@@ -6,7 +6,18 @@
 // matrix is view[i]. A view carries no sizes: its maker knows them.
 #pragma once
 
+#include <cstddef>
+
 using ColumnView = double**;
+
+// The same addressing, columns[i], computed from a plain column-major block of columns of
+// dim values: no pointer array, so nothing to allocate. T is double or const double.
+template <class T>
+struct Columns {
+  T* base;
+  int dim;
+  T* operator[](int i) const { return base + static_cast<std::ptrdiff_t>(dim) * i; }
+};
 
 // view[i] = data + i*rows for i = 0..cols-1; owns only its pointer array (one allocation).
 // The view neither owns nor copies data; callers that pass read-only data only read it.

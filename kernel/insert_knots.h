@@ -6,17 +6,8 @@
 // of the sweep insert knots into intermediate curves with it.
 #pragma once
 
-#include <cstddef>
-
 #include "kernel/basis.h"
-
-// The columns of a dim x n column-major block, addressed as columns[i].
-template <class T>
-struct Columns {
-  T* base;
-  int dim;
-  T* operator[](int i) const { return base + static_cast<std::ptrdiff_t>(dim) * i; }
-};
+#include "kernel/column_matrix.h"
 
 namespace insertion {
 

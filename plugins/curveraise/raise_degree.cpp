@@ -106,25 +106,6 @@ void note(double* worst, double e) {
   if (std::isnan(e) || e > *worst) *worst = e;
 }
 
-// 2. A[i][j] = C(d, j) C(t, i-j) / C(ph, i) for max(0, i-t) <= j <= min(d, i); the second
-// half mirrors the first. No other entry is set or read.
-void elevation_coefficients(const Work& w) {
-  const int half = w.ph / 2;
-  w.A[0][0] = 1.0;
-  w.A[w.ph][w.d] = 1.0;
-  for (int i = 1; i <= half; ++i) {
-    const double inv = 1.0 / binomial(w.ph, i);
-    for (int j = std::max(0, i - w.t); j <= std::min(w.d, i); ++j) {
-      const double cd = binomial(w.d, j);
-      const double ct = binomial(w.t, i - j);
-      w.A[i][j] = (cd * inv) * ct;
-    }
-  }
-  for (int i = half + 1; i <= w.ph - 1; ++i)
-    for (int j = std::max(0, i - w.t); j <= std::min(w.d, i); ++j)
-      w.A[i][j] = w.A[w.ph - i][w.d - j];
-}
-
 // 3. The first point and the ph + 1 copies of the start knot; the first segment.
 Sweep start(const Work& w) {
   copy_point(w.Q[0], w.P[0], w.dim);
@@ -292,7 +273,7 @@ double elevation_sweep(int d, const double* P, int dim, int nc, const double* K,
   w.eQ = w.eE + w.ph + 1;
   w.worst = w.eQ + kRing;
 
-  elevation_coefficients(w);
+  elevation_weights(d, t, w.A);  // 2.
   Sweep s = start(w);
   // 4. One pass per distinct knot value after the first.
   while (s.b < w.m) {

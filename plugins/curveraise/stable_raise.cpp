@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "host/host.h"
+#include "kernel/column_matrix.h"
 #include "plugins/curveraise/knot_insertion.h"
 
 namespace {
@@ -18,8 +19,6 @@ struct Steps {
   double* Rk;  // nf + d + t + 3 knots of that refinement
   double* X;   // nf + d + t + 3: the knots inserted for it
 };
-
-double* column(double* M, int dim, int i) { return M + static_cast<std::ptrdiff_t>(dim) * i; }
 
 // tau' from tau: every run of equal values one longer. Returns L + s + 2.
 int widen(const double* tau, int L, double* wide) {
@@ -66,6 +65,8 @@ int raise_by_one(int q, const double* Pc, int N, const double* tau, double* Pn, 
   const int nw = widen(tau, L, taun);
   const int np = nw - p - 1;
   const int dim = s.dim;
+  const Columns<double> out{Pn, dim};
+  const Columns<const double> in{Pc, dim};
   // Each term is scaled before it is added, so that no sum of p terms overflows where
   // the average would not.
   const double share = 1.0 / p;
@@ -73,17 +74,17 @@ int raise_by_one(int q, const double* Pc, int N, const double* tau, double* Pn, 
     int pad = 0;
     const int nk = leave_out(taun, nw, p, k, s.Rk, &pad);
     const int nx = inserted_knots(s.Rk, nk, tau, L, s.X);
-    const double* R = Pc;
+    Columns<const double> R = in;
     if (nx > 0) {
       insert_knot_row(q, Pc, dim, N, tau, s.X, nx, s.R, s.Rk);
-      R = s.R;
+      R.base = s.R;
     }
     // Window i leaves out its one position congruent to k; the knots of tau' before the
     // window lose (i + 1 - k + p - 1) / p of theirs.
     for (int i = 0; i < np; ++i) {
       const int m = i - (i + 1 - k + p - 1) / p + pad;
-      const double* from = R + static_cast<std::ptrdiff_t>(dim) * m;
-      double* to = column(Pn, dim, i);
+      const double* from = R[m];
+      double* to = out[i];
       if (k == 0) {
         for (int c = 0; c < dim; ++c) to[c] = from[c] * share;
       } else {
@@ -93,9 +94,8 @@ int raise_by_one(int q, const double* Pc, int N, const double* tau, double* Pn, 
   }
   // The clamped ends are the curve's end points: copies, where p equal shares summed
   // need not give the point back.
-  std::copy(Pc, Pc + dim, Pn);
-  std::copy(Pc + static_cast<std::ptrdiff_t>(dim) * (N - 1), Pc + static_cast<std::ptrdiff_t>(dim) * N,
-            column(Pn, dim, np - 1));
+  std::copy(in[0], in[0] + dim, out[0]);
+  std::copy(in[N - 1], in[N - 1] + dim, out[np - 1]);
   return np;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "host/host.h"
+#include "kernel/column_matrix.h"
 #include "plugins/curveraise/binomial.h"
 #include "plugins/curveraise/knot_insertion.h"
 
@@ -23,18 +24,6 @@ int bezier_knots(int d, int nc, const double* K, double* X) {
     i += mu;
   }
   return nx;
-}
-
-// A[i*(d+1) + j] = C(d, j) C(t, i-j) / C(ph, i) for max(0, i-t) <= j <= min(d, i), zero
-// elsewhere (d+1 x ph+1, one row of weights per elevated coefficient).
-void elevation_weights(int d, int t, double* A) {
-  const int ph = d + t;
-  std::fill(A, A + static_cast<std::ptrdiff_t>(d + 1) * (ph + 1), 0.0);
-  for (int i = 0; i <= ph; ++i) {
-    const double inv = 1.0 / binomial(ph, i);
-    for (int j = std::max(0, i - t); j <= std::min(d, i); ++j)
-      A[i * (d + 1) + j] = (binomial(d, j) * inv) * binomial(t, i - j);
-  }
 }
 
 // The largest |D(u)| bound of one Bezier polynomial D with coefficients D[0..ph], after
@@ -119,7 +108,7 @@ double sweep_deviation(int d, const double* P, int dim, int nc, const double* K,
     in = Bin;
     out = Bout;
   }
-  elevation_weights(d, t, A);
+  elevation_weights(d, t, Columns<double>{A, d + 1});
   const double worst = compare_segments(d, t, dim, segments, A, in, out, limit, D);
   mxFree(block);
   return worst;
