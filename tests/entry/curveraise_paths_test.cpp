@@ -4,11 +4,11 @@
 // the measurement or at once.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "standin_host.h"
 #include "support/entry_checks.h"
+#include "support/fixtures.h"
 
 using standin::Event;
 using standin::Service;
@@ -23,23 +23,15 @@ struct Case {
   size_t point_cols;
 };
 
-// The close-knot curve: sin(1:d+3) on interior knots 0.65 and 0.655.
+// The close-knot curve, whose two interior knots give 3 t new points.
 Case close_knots(const char* what, int d, int t, std::vector<size_t> order) {
-  Case c{what, d, t, {}, std::vector<double>(d + 1, 0.0), order,
-         static_cast<size_t>(d + 3 + 3 * t)};
-  for (int i = 1; i <= d + 3; ++i) c.P.push_back(std::sin(static_cast<double>(i)));
-  c.K.insert(c.K.end(), {0.65, 0.655});
-  c.K.insert(c.K.end(), d + 1, 1.0);
-  return c;
+  const fixture::Curve curve = fixture::close_knots(d);
+  return {what, d, t, curve.P, curve.K, order, static_cast<size_t>(d + 3 + 3 * t)};
 }
 
 TEST(CurveraisePaths, EachPathReleasesItsBlocksInOrderAndWritesEveryResult) {
-  const std::vector<size_t> sweep = {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10, 11};
-  auto then = [&](std::vector<size_t> tail) {
-    std::vector<size_t> v = sweep;
-    v.insert(v.end(), tail.begin(), tail.end());
-    return v;
-  };
+  const auto then = fixture::sweep_blocks_then;
+  const std::vector<size_t> sweep = then({});
   Case bezier{"convex at once (degree 38)", 20, 18, std::vector<double>(21, 1.0),
               std::vector<double>(21, 0.0), {0}, 21 + 18};
   bezier.K.insert(bezier.K.end(), 21, 1.0);

@@ -105,13 +105,7 @@ int main(int argc, char** argv) {
   // Close interior knots 0.65 and 0.655: the sweep measured and kept (degree 3), the convex
   // method after the measurement (degree 5 by 1, degree 7 by 0, which copies), and at
   // once for a NaN point.
-  auto close_knots = [](int d) {
-    Curve c{d, 1, d + 3, {}, std::vector<double>(d + 1, 0.0)};
-    for (int i = 1; i <= d + 3; ++i) c.P.push_back(std::sin(static_cast<double>(i)));
-    c.K.insert(c.K.end(), {0.65, 0.655});
-    c.K.insert(c.K.end(), d + 1, 1.0);
-    return c;
-  };
+  using fixture::close_knots;
   save(raise, "accuracy-measured-sweep", structured(T, close_knots(3), 2, {1}));
   save(raise, "accuracy-convex", structured(T, close_knots(5), 2, {1}));
   save(raise, "accuracy-convex-t0", structured(T, close_knots(7), 2, {0}));

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <random>
 #include <vector>
 
@@ -93,6 +95,35 @@ inline Curve cubic_3d() {
   return {3, 3, 8,
           {0, 0, 0, 1, 3, -1, 3, 4, 2, 5, 1, 0, 6, 2, -2, 8, 5, 1, 9, 0, 3, 11, 2, 0},
           {0, 0, 0, 0, 0.5, 1, 1, 2.25, 3, 3, 3, 3}};
+}
+
+// ---- Curves for curveraise's choice of method --------------------------------------
+
+// The close-knot curve: P = sin(1:d+3) (one coordinate), interior knots 0.65 and 0.655,
+// on which the published sweep loses accuracy from moderate degrees on.
+inline Curve close_knots(int d) {
+  Curve c{d, 1, d + 3, {}, std::vector<double>(d + 1, 0.0)};
+  for (int i = 1; i <= d + 3; ++i) c.P.push_back(std::sin(static_cast<double>(i)));
+  c.K.insert(c.K.end(), {0.65, 0.655});
+  c.K.insert(c.K.end(), d + 1, 1.0);
+  return c;
+}
+
+// A planar Bezier segment of degree d: no interior knot, so the sweep removes nothing.
+inline Curve bezier(int d) {
+  Curve c{d, 2, d + 1, {}, std::vector<double>(d + 1, 0.0)};
+  for (int i = 0; i <= d; ++i) c.P.insert(c.P.end(), {std::cos(i * 0.3), std::sin(i * 0.7)});
+  c.K.insert(c.K.end(), d + 1, 1.0);
+  return c;
+}
+
+// The order in which curveraise's worker releases its blocks, as the index of each
+// block's allocation: the sweep's twelve, then those of the check and of the convex
+// method that follow it (tail).
+inline std::vector<std::size_t> sweep_blocks_then(std::vector<std::size_t> tail = {}) {
+  std::vector<std::size_t> order = {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10, 11};
+  order.insert(order.end(), tail.begin(), tail.end());
+  return order;
 }
 
 }  // namespace fixture

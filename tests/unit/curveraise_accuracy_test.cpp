@@ -107,22 +107,8 @@ std::vector<double> raised_knots(const std::vector<double>& K, int t) {
   return out;
 }
 
-// The close-knot curve: P = sin(1:d+3), interior knots 0.65 and 0.655.
-fixture::Curve close_knots(int d) {
-  fixture::Curve c{d, 1, d + 3, {}, std::vector<double>(d + 1, 0.0)};
-  for (int i = 1; i <= d + 3; ++i) c.P.push_back(std::sin(static_cast<double>(i)));
-  c.K.insert(c.K.end(), {0.65, 0.655});
-  c.K.insert(c.K.end(), d + 1, 1.0);
-  return c;
-}
-
-// A Bezier segment of degree d: no interior knot, so the sweep removes nothing.
-fixture::Curve bezier(int d) {
-  fixture::Curve c{d, 2, d + 1, {}, std::vector<double>(d + 1, 0.0)};
-  for (int i = 0; i <= d; ++i) c.P.insert(c.P.end(), {std::cos(i * 0.3), std::sin(i * 0.7)});
-  c.K.insert(c.K.end(), d + 1, 1.0);
-  return c;
-}
+using fixture::bezier;
+using fixture::close_knots;
 
 using CurveraiseAccuracyTest = AllocatorTest;
 
@@ -367,12 +353,8 @@ TEST_F(CurveraiseAccuracyTest, EachPathTakesItsBlocksOnceAndReleasesThemInOrder)
     int t;
     std::vector<size_t> blocks;  // the index of each block's allocation, in release order
   };
-  const std::vector<size_t> sweep = {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10, 11};
-  auto then = [&](std::vector<size_t> tail) {
-    std::vector<size_t> v = sweep;
-    v.insert(v.end(), tail.begin(), tail.end());
-    return v;
-  };
+  const auto then = fixture::sweep_blocks_then;
+  const std::vector<size_t> sweep = then({});
   const Case cases[] = {
       {"estimated", fixture::cubic_one_knot(), 1, sweep},
       {"measured", close_knots(3), 1, then({12})},
