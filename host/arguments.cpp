@@ -99,9 +99,8 @@ int read_int_scalar(const mxArray* arg, const char* fn, const char* name) {
   const double value = mxGetScalar(arg);
   // Truncation toward zero keeps every value above INT_MIN - 1 and below INT_MAX + 1.
   if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0))
-    report(fn, name, "%s must be finite and from %d to %d once truncated toward zero, got %s", name,
-           INT_MIN, INT_MAX,
-           show(value).text);
+    report(fn, name, "%s must be finite and from %d to %d once truncated toward zero, got %s",
+           name, INT_MIN, INT_MAX, show(value).text);
   return static_cast<int>(value);
 }
 
