@@ -84,17 +84,26 @@ void refine(benchmark::State& state, int d, int dim, int nc) {
   per_unit(state, nx);
 }
 
-void raise(benchmark::State& state, int d, int t, int dim, int nc) {
-  const Curve c = uniform_curve(d, dim, nc);
+// The worker raising c by t, per input control point; sweep_only times the published
+// sweep alone, without the check or the convex method.
+void time_raise(benchmark::State& state, const Curve& c, int t, bool sweep_only) {
   const int nk = static_cast<int>(c.K.size());
-  std::vector<double> Q(static_cast<size_t>(t + 1) * dim * nc);
+  std::vector<double> Q(static_cast<size_t>(t + 1) * c.dim * c.nc);
   std::vector<double> KQ(static_cast<size_t>(t + 1) * nk);
   int nh = 0;
   for (auto _ : state) {
-    raise_degree(d, c.P.data(), dim, nc, c.K.data(), nk, t, &nh, Q.data(), KQ.data());
+    if (sweep_only) {
+      elevation_sweep(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, &nh, Q.data(), KQ.data());
+    } else {
+      raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), nk, t, &nh, Q.data(), KQ.data());
+    }
     benchmark::DoNotOptimize(Q.data());
   }
-  per_unit(state, nc);
+  per_unit(state, c.nc);
+}
+
+void raise(benchmark::State& state, int d, int t, int dim, int nc) {
+  time_raise(state, uniform_curve(d, dim, nc), t, false);
 }
 
 // The uniform curve with every second interior knot moved to 1e-3 after the one before,
@@ -107,20 +116,7 @@ Curve close_knot_curve(int d, int dim, int nc) {
 
 // U3: the whole worker (sweep, its check, the convex method); U3s: the sweep alone.
 void raiseclose(benchmark::State& state, int d, int t, int dim, int nc, bool sweep_only) {
-  const Curve c = close_knot_curve(d, dim, nc);
-  const int nk = static_cast<int>(c.K.size());
-  std::vector<double> Q(static_cast<size_t>(t + 1) * dim * nc);
-  std::vector<double> KQ(static_cast<size_t>(t + 1) * nk);
-  int nh = 0;
-  for (auto _ : state) {
-    if (sweep_only) {
-      elevation_sweep(d, c.P.data(), dim, nc, c.K.data(), t, &nh, Q.data(), KQ.data());
-    } else {
-      raise_degree(d, c.P.data(), dim, nc, c.K.data(), nk, t, &nh, Q.data(), KQ.data());
-    }
-    benchmark::DoNotOptimize(Q.data());
-  }
-  per_unit(state, nc);
+  time_raise(state, close_knot_curve(d, dim, nc), t, sweep_only);
 }
 
 }  // namespace
