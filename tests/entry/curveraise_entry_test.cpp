@@ -222,9 +222,10 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        "curveraise:size", "raising by 97 needs a control-point block of 98 x 2147483647 x "
        "6000000 doubles, more than can be addressed\n"},
       {"more control points than int", huge(1, wide + 1), "curveraise:size",
-       "raising by 97 makes room for 2147483702 control points; at most 2147483647\n"},
+       "too many control points that raising by 97 may give (2147483702; at most "
+       "2147483647)\n"},
       {"more knots than int", huge(1, wide), "curveraise:size",
-       "raising by 97 can give up to 2147483996 knots; at most 2147483647\n"},
+       "too many knots that raising by 97 may give (2147483996; at most 2147483647)\n"},
   };
   entry::expect_rejections(plugin(), 2, cases);
 }

@@ -141,9 +141,9 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"rows beyond int", valid().with(kFourth, standin::oversized(size_t{INT_MAX} + 1, 1)),
        "curverefine:size", "too many rows in new knots (2147483648; at most 2147483647)\n"},
       {"result control points beyond int", huge(half, half), "curverefine:size",
-       "result control points would have 2147483648 columns (at most 2147483647)\n"},
+       "too many columns in the result control points (2147483648; at most 2147483647)\n"},
       {"result knots beyond int", huge(half, half - 1), "curverefine:size",
-       "result knot vector would have 2147483650 columns (at most 2147483647)\n"},
+       "too many columns in the result knot vector (2147483650; at most 2147483647)\n"},
   };
   entry::expect_rejections(plugin(), 2, cases);
 }
