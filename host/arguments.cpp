@@ -27,8 +27,8 @@ void check_two_dimensions(const char* fn, const mxArray* arg, const char* name) 
   char shape[128] = "";
   int at = 0;
   for (std::size_t i = 0; i < ndims && at < static_cast<int>(sizeof shape) - 24; ++i)
-    at += std::snprintf(shape + at, sizeof shape - at, i ? "x%zu" : "%zu",
-                        static_cast<std::size_t>(dims[i]));
+    at += std::snprintf(shape + at, sizeof shape - at, i ? "x%llu" : "%llu",
+                        static_cast<unsigned long long>(dims[i]));
   report(fn, Kind::Size, "%s must have two dimensions, got a %s array", name, shape);
 }
 
@@ -109,10 +109,10 @@ int checked_int(const char* fn, std::uint64_t count, const char* what, ...) {
 int read_int_scalar(const char* fn, const mxArray* arg, const char* name, Kind kind) {
   check_class(fn, arg, name, "scalar");
   check_two_dimensions(fn, arg, name);
-  const std::size_t rows = mxGetM(arg);
-  const std::size_t cols = mxGetN(arg);
+  const unsigned long long rows = mxGetM(arg);
+  const unsigned long long cols = mxGetN(arg);
   if (rows != 1 || cols != 1)
-    report(fn, kind, "%s must be a scalar, got a %zux%zu matrix", name, rows, cols);
+    report(fn, kind, "%s must be a scalar, got a %llux%llu matrix", name, rows, cols);
   const double value = mxGetScalar(arg);
   // Truncation toward zero keeps every value above INT_MIN - 1 and below INT_MAX + 1.
   if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0))

@@ -39,7 +39,9 @@ struct HostMatrix {
 #define CURVE_PRINTF_FORMAT
 #endif
 
-// Ends the call with identifier "<fn>:<kind>" and the printf-formatted message.
+// Ends the call with identifier "<fn>:<kind>" and the printf-formatted message. Sizes go
+// in as long long or unsigned long long (%lld, %llu): the C runtime of Windows does not
+// know %zu.
 [[noreturn]] void report(const char* fn, Kind kind, const char* format, ...)
     CURVE_PRINTF_FORMAT;
 
