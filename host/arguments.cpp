@@ -54,6 +54,16 @@ void check_knots_finite_sorted(const char* fn, const HostMatrix& K, std::int64_t
   }
 }
 
+// "<fn>:<kind>".
+struct Identifier {
+  char text[64];
+};
+Identifier identifier(const char* fn, Kind kind) {
+  Identifier id;
+  std::snprintf(id.text, sizeof id.text, "%s:%s", fn, kind_name(kind));
+  return id;
+}
+
 }  // namespace
 
 const char* kind_name(Kind kind) {
@@ -64,20 +74,19 @@ const char* kind_name(Kind kind) {
     case Kind::Increment: return "increment";
     case Kind::Knots: return "knots";
     case Kind::NewKnots: return "newknots";
+    case Kind::Column: return "column";
   }
   return "unknown";
 }
 
 void report(const char* fn, Kind kind, const char* format, ...) {
-  char id[64];
   char message[512];
-  std::snprintf(id, sizeof id, "%s:%s", fn, kind_name(kind));
   va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
   // The text goes through "%s", so nothing in it is taken as a format.
-  mexErrMsgIdAndTxt(id, "%s\n", message);
+  mexErrMsgIdAndTxt(identifier(fn, kind).text, "%s\n", message);
   std::abort();  // the host's error routine does not return
 }
 
@@ -156,3 +165,19 @@ void check_knots(const char* fn, const HostMatrix& K, int nc, int d, KnotCount c
 }
 
 int row_length(const HostMatrix& row) { return row.count == 0 ? 0 : row.cols; }
+
+void warn_unless_row(const char* fn, const HostMatrix& row, const char* name, const char* symbol,
+                     const char* use) {
+  if (row.rows <= 1 || row.count == 0) return;
+  char message[512];
+  if (row.cols == 1) {
+    std::snprintf(message, sizeof message, "%s are a %dx1 column: only the first value is %s; "
+                  "pass a row, %s(:).', for all of them", name, row.rows, use, symbol);
+  } else {
+    std::snprintf(message, sizeof message, "%s are a %dx%d matrix: only the first %d values, "
+                  "%s(1:%d), are %s; pass a row, %s(:).', for all of them", name, row.rows,
+                  row.cols, row.cols, symbol, row.cols, use, symbol);
+  }
+  // No line feed at the end: the host then says where the call came from.
+  mexWarnMsgIdAndTxt(identifier(fn, Kind::Column).text, "%s", message);
+}

@@ -21,6 +21,7 @@ enum class Kind {
   Increment,  // curveraise's degree increment
   Knots,      // the knot vector
   NewKnots,   // curverefine's new knots
+  Column,     // the warning of a row argument given with several rows
 };
 const char* kind_name(Kind kind);
 
@@ -87,3 +88,12 @@ void check_knots(const char* fn, const HostMatrix& K, int nc, int d,
 // The number of values a row argument holds: its column count, or 0 when it has no
 // elements (a 0 x 3 argument counts as empty).
 int row_length(const HostMatrix& row);
+
+// A row argument with more than one row and at least one value gives only its first
+// row_length values to the worker: says so through the host's warning routine, identifier
+// "<fn>:column", naming the shape given and the values used. name is the argument as
+// messages call it, symbol as the help does (U), use what the worker does with a value
+// (evaluated). Call it once every check has passed and before anything is allocated: a
+// user may turn the warning into an error, which ends the call there.
+void warn_unless_row(const char* fn, const HostMatrix& row, const char* name, const char* symbol,
+                     const char* use);

@@ -20,6 +20,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   check_degree(kName, d, 0, P.cols);
   check_knot_shape(kName, K, KnotShape::List);
   check_knots(kName, K, P.cols, d);
+  warn_unless_row(kName, U, "parameters", "U", "evaluated");
   const int nu = row_length(U);
   // Slot 0 exists even when no result is requested.
   plhs[OUT_POINTS] = mxCreateDoubleMatrix(P.rows, nu, mxREAL);

@@ -30,6 +30,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
       checked_int(kName, std::int64_t{K.cols} + nx, "columns in the result knot vector");
   check_knots(kName, K, P.cols, d, KnotCount::Exactly);
   check_new_knots(kName, X, nx, K, d, P.cols);
+  warn_unless_row(kName, X, "new knots", "X", "inserted");
   // The host hands max(nlhs, 1) slots: slot 0 always exists, slot 1 only when two results
   // are requested. Otherwise the knot result is still filled, then released.
   plhs[OUT_POINTS] = mxCreateDoubleMatrix(P.rows, point_cols, mxREAL);

@@ -12,7 +12,10 @@
 %     X  new knots, a 1 x NX row, non-decreasing, within [K(D+1), K(NC+1)]; values equal
 %        to existing knots raise their multiplicity. Only the columns count: a column
 %        inserts its first value only, an M x N matrix its first N values in storage
-%        order. An empty X ([], zeros(1,0), zeros(0,3)) returns the curve unchanged.
+%        order, each with the warning curverefine:column ("new knots are a 3x1 column:
+%        only the first value is inserted; pass a row, X(:).', for all of them");
+%        warning('off', 'curverefine:column') silences it. An empty X ([], zeros(1,0),
+%        zeros(0,3)) returns the curve unchanged.
 %
 %   Results
 %     Q   DIM x (NC+NX) control points.
@@ -112,12 +115,23 @@ end
 %!assert (curverefine (3.9, P, K, 0.5), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0])
 %!assert (curverefine (-0.5, [1 2], [0 0.5 1], 0.25), [1 1 2])
 
-% Sizes come from the arguments. No new knots: the curve unchanged. A column of new
-% knots inserts only its first value (the others are not read).
-%!test
+% Sizes come from the arguments. A column of new knots inserts only its first value (the
+% others are not read), as ever, and the warning curverefine:column says so.
+%!warning id=curverefine:column
 %! [Q, KR] = curverefine (3, P, K, [0.5; NaN; 7]);
 %! assert (Q, [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
 %! assert (KR, [0 0 0 0 0.5 0.5 1 1 1 1]);
+%!warning <^curverefine: new knots are a 3x1 column: only the first value is inserted; pass a row, X\(:\)\.', for all of them$> curverefine (3, P, K, [0.5; NaN; 7]);
+%!warning <^curverefine: new knots are a 2x2 matrix: only the first 2 values, X\(1:2\), are inserted; pass a row, X\(:\)\.', for all of them$> curverefine (3, P, K, [0.25 0.5; 0.5 1]);
+%!test
+%! ## warning ("off", "curverefine:column") silences it.
+%! state = warning ("query", "curverefine:column");
+%! restore = onCleanup (@() warning (state.state, "curverefine:column"));
+%! warning ("off", "curverefine:column");
+%! lastwarn ("");
+%! assert (curverefine (3, P, K, [0.5; 0.25]), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
+%! assert (lastwarn (), "");
+% No new knots: the curve unchanged.
 %!test
 %! for X = {[], zeros(1, 0), zeros(0, 3)}
 %!   [Q, KR] = curverefine (3, P, K, X{1});

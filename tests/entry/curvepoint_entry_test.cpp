@@ -108,6 +108,33 @@ TEST(CurvepointEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
+// Only the columns count, as before; several rows also give the warning curvepoint:column.
+TEST(CurvepointEntry, ParametersOfSeveralRowsAreEvaluatedAsBeforeWithAWarning) {
+  const fixture::Curve q = fixture::quadratic();
+  struct Case {
+    const char* what;
+    standin::Array U;
+    std::vector<double> used;
+    const char* warning;  // "" for none
+  };
+  Case cases[] = {
+      {"a 3x1 column", standin::column({0.5, 1, 3}), {0.5},
+       "parameters are a 3x1 column: only the first value is evaluated; pass a row, U(:).', "
+       "for all of them"},
+      {"a 2x3 matrix", standin::matrix(2, 3, {0.5, 1, 3, 0, 2, 2.5}), {0.5, 1, 3},
+       "parameters are a 2x3 matrix: only the first 3 values, U(1:3), are evaluated; pass a "
+       "row, U(:).', for all of them"},
+      {"a row", standin::row({0.5, 1}), {0.5, 1}, ""},
+      {"3 x 0: no value", standin::matrix(3, 0, {}), {}, ""},
+      {"0 x 3: no value", standin::matrix(0, 3, {}), {}, ""},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    entry::expect_row_warning(plugin(), 1, curve_args(q, std::move(c.U)), quadratic_at(c.used),
+                              "curvepoint:column", c.warning);
+  }
+}
+
 TEST(CurvepointEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 1, entry::wrong_class_rejections("curvepoint", valid));
 }
@@ -141,6 +168,11 @@ TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"infinite knot", valid().with_row(kKnots, {-kInf, 0, 0, 1, 2, 3, 3, 3}),
        "curvepoint:knots", "knot vector must be finite, but knot 1 is -Inf\n"},
       {"decreasing knots", valid().with_row(kKnots, {0, 0, 0, 2, 1, 3, 3, 3}),
+       "curvepoint:knots",
+       "knot vector must be non-decreasing, but knot 5 (1) is less than knot 4 (2)\n"},
+      {"parameters as a column, knots decreasing: no warning",
+       curve_args(fixture::quadratic(), standin::column({0.5, 1}))
+           .with_row(kKnots, {0, 0, 0, 2, 1, 3, 3, 3}),
        "curvepoint:knots",
        "knot vector must be non-decreasing, but knot 5 (1) is less than knot 4 (2)\n"},
       {"knots as a matrix", valid().with(kKnots, standin::matrix(2, 4, fixture::quadratic().K)),

@@ -85,6 +85,31 @@ TEST(CurverefineEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
+// Only the columns count, as before; several rows also give the warning curverefine:column.
+TEST(CurverefineEntry, NewKnotsOfSeveralRowsAreInsertedAsBeforeWithAWarning) {
+  struct Case {
+    const char* what;
+    Array X;
+    std::vector<double> used;
+    const char* warning;  // "" for none
+  };
+  Case cases[] = {
+      {"a 3x1 column", standin::column({0.5, kNaN, 7}), {0.5},
+       "new knots are a 3x1 column: only the first value is inserted; pass a row, X(:).', for "
+       "all of them"},
+      {"a 2x2 matrix", standin::matrix(2, 2, {0.25, 0.5, -3, 9}), {0.25, 0.5},
+       "new knots are a 2x2 matrix: only the first 2 values, X(1:2), are inserted; pass a row, "
+       "X(:).', for all of them"},
+      {"a row", standin::row({0.25, 0.5}), {0.25, 0.5}, ""},
+      {"3 x 0: no value", standin::matrix(3, 0, {}), {}, ""},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    entry::expect_row_warning(plugin(), 2, cubic(std::move(c.X)), cubic(standin::row(c.used)),
+                              "curverefine:column", c.warning);
+  }
+}
+
 TEST(CurverefineEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curverefine", valid));
 }
@@ -127,6 +152,9 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        "knot vector must be non-decreasing, but knot 9 (0.9) is less than knot 8 (1)\n"},
       {"NaN new knot", valid().with_row(kFourth, {0.25, kNaN}), "curverefine:newknots",
        "new knots must not be NaN, but new knot 2 is NaN\n"},
+      {"a column of new knots, the first NaN: no warning",
+       valid().with(kFourth, standin::column({kNaN, 0.5})), "curverefine:newknots",
+       "new knots must not be NaN, but new knot 1 is NaN\n"},
       {"new knots out of order", valid().with_row(kFourth, {0.5, 0.75, 0.25}),
        "curverefine:newknots",
        "new knots must be non-decreasing, but new knot 3 (0.25) is less than new knot 2 (0.75)\n"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -35,7 +36,7 @@ inline void expect_clean(const standin::Call& call) {
   EXPECT_TRUE(call.misuse.empty()) << call.misuse.front();
 }
 
-// A rejected call: the error came before anything was allocated or created.
+// A rejected call: the error came before anything was allocated, created or warned about.
 inline void expect_rejected(const standin::Call& call, const std::string& id,
                             const std::string& message) {
   EXPECT_TRUE(call.failed);
@@ -43,6 +44,7 @@ inline void expect_rejected(const standin::Call& call, const std::string& id,
   EXPECT_EQ(call.message, message);
   EXPECT_EQ(call.count(standin::Service::Malloc), 0u);
   EXPECT_EQ(call.count(standin::Service::CreateDoubleMatrix), 0u);
+  EXPECT_TRUE(call.warnings.empty()) << "a warning before the checks had passed";
   expect_clean(call);
 }
 
@@ -110,6 +112,48 @@ inline std::vector<standin::Event> only(const standin::Call& call,
     for (standin::Service s : services)
       if (e.service == s) events.push_back(e);
   return events;
+}
+
+// The services a call used, in order.
+inline std::vector<standin::Service> services(const standin::Call& call) {
+  std::vector<standin::Service> used;
+  for (const standin::Event& e : call.events) used.push_back(e.service);
+  return used;
+}
+
+// A call whose row argument has several rows against the call with a row of the values it
+// uses: the same results and the same service calls, but for one warning with this id and
+// message (none when message is empty) made after every check and before anything is
+// created or allocated, since a user who turns the warning into an error ends the call
+// there.
+inline void expect_row_warning(const standin::Plugin& plugin, int nlhs, const Args& given,
+                               const Args& as_row, const std::string& id,
+                               const std::string& message) {
+  using standin::Service;
+  const standin::Call call = plugin.call(nlhs, given.all());
+  const standin::Call row = plugin.call(nlhs, as_row.all());
+  ASSERT_FALSE(call.failed) << call.message;
+  expect_clean(call);
+  ASSERT_EQ(call.slots.size(), row.slots.size());
+  for (size_t i = 0; i < call.slots.size(); ++i) {
+    EXPECT_EQ(standin::rows(call.slots[i].get()), standin::rows(row.slots[i].get()));
+    expect_values(call.slots[i].get(), standin::values(row.slots[i].get()));
+  }
+  std::vector<Service> used = services(call);
+  if (message.empty()) {
+    EXPECT_TRUE(call.warnings.empty()) << call.warnings.front().message;
+    EXPECT_EQ(used, services(row));
+    return;
+  }
+  ASSERT_EQ(call.warnings.size(), 1u);
+  EXPECT_EQ(call.warnings[0].id, id);
+  EXPECT_EQ(call.warnings[0].message, message);
+  const auto warned = std::find(used.begin(), used.end(), Service::WarnMsgIdAndTxt);
+  ASSERT_NE(warned, used.end());
+  for (Service later : {Service::CreateDoubleMatrix, Service::Malloc})
+    EXPECT_GT(std::find(used.begin(), used.end(), later), warned) << later << " before the warning";
+  used.erase(warned);
+  EXPECT_EQ(used, services(row));
 }
 
 // ---- Points and knots, the knots only when requested (curvediff, curverefine) ------
