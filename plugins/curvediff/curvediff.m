@@ -27,8 +27,9 @@
 %   than 2 control points, more than two dimensions, or more than 2^31-1 rows or
 %   columns), curvediff:knots (not a single row, not exactly NC+D+1 values, which also
 %   catches transposed control points, not finite, or decreasing). The counts are
-%   checked first, with messages that carry no identifier: "Three inputs required",
-%   "Two output required maximum".
+%   checked first, with messages that carry no identifier, shown as "error: curvediff:
+%   Three inputs required" and "error: curvediff: Two output required maximum"
+%   (err.message without the "error: ").
 %
 %   Example
 %     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])

@@ -29,8 +29,9 @@
 %   matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
 %   curvepoint:knots (a matrix, too few, not finite, or decreasing), curvepoint:size
 %   (more than two dimensions, or more than 2^31-1 rows or columns). The counts are
-%   checked first, with messages that carry no identifier: "Four inputs required",
-%   "One output required".
+%   checked first, with messages that carry no identifier, shown as "error: curvepoint:
+%   Four inputs required" and "error: curvepoint: One output required" (err.message
+%   without the "error: ").
 %
 %   Example
 %     P = [0 1 3 4 5; 0 2 3 1 0];          % a planar quadratic with 5 control points

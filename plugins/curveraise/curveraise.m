@@ -39,7 +39,8 @@
 %   end value more than D+1 times or an interior one more than D times),
 %   curveraise:size (more than two dimensions, a count beyond 2^31-1 or a result too
 %   large to hold). The counts are checked first, with messages that carry no
-%   identifier: "Four inputs required", "Maximum of two outputs required".
+%   identifier, shown as "error: curveraise: Four inputs required" and "error:
+%   curveraise: Maximum of two outputs required" (err.message without the "error: ").
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot

@@ -28,8 +28,9 @@
 %   decreasing), curverefine:newknots (NaN, out of order, or outside the parameter
 %   range), curverefine:size (more than two dimensions, or more than 2^31-1 rows or
 %   columns, in an argument or a result). The counts are checked first, with messages
-%   that carry no identifier: "Four inputs required", "Maximum of two outputs
-%   required".
+%   that carry no identifier, shown as "error: curverefine: Four inputs required" and
+%   "error: curverefine: Maximum of two outputs required" (err.message without the
+%   "error: ").
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with 5 control points
