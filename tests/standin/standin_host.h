@@ -2,8 +2,9 @@
 // The stand-in host: the host services of tests/standin/mex.h, recording every call, and
 // a loader that opens a built plug-in with dlopen and calls its mexFunction the way the
 // real host does (exactly max(result count, 1) result slots; an error message ends the
-// call, a warning is kept and the call goes on). It shows what the real host cannot: the order of service calls, that every block
-// is released once, that results land in the right slots and nothing is written past them.
+// call, a warning is kept and the call goes on). It shows what the real host cannot: the
+// order of service calls, that every block is released once, that results land in the
+// right slots and nothing is written past them.
 #pragma once
 
 #include <cstddef>
