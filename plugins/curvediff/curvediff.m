@@ -83,9 +83,10 @@ end
 %! assert (Q, [4 NaN 6; 2 Inf 0]);
 %! assert (KD, [0 0.5 0.5 1]);
 
-% The derivative curve matches central differences of the curve.
+% The derivative curve matches central differences of the curve. Pc and Kc are the
+% tests' cubic with a double knot (cubic_2d in tests/support/fixtures.h).
 %!test
-%! Pc = [0 1 3 3 5 6 8 9; 0 3 4 1 2 5 0 2];
+%! Pc = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];
 %! Kc = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
 %! [Q, KD] = curvediff (3, Pc, Kc);
 %! u = [0.1 0.7 1.2 2 2.9];

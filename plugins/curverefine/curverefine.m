@@ -94,9 +94,10 @@ end
 %! assert (KR, [0 0.25 0.5 1]);
 
 % The refined curve is the same curve; knots inserted together or one by one give the
-% same knot vector.
+% same knot vector. Pc and Kc are the tests' cubic with a double knot (cubic_2d in
+% tests/support/fixtures.h).
 %!test
-%! Pc = [0 1 3 3 5 6 8 9; 0 3 4 1 2 5 0 2];
+%! Pc = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];
 %! Kc = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
 %! X = [0 0.2 1 1 1.5 2.25 2.9 3];
 %! [Q, KR] = curverefine (3, Pc, Kc, X);
