@@ -10,6 +10,7 @@
 #include "standin_host.h"
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
 
 using entry::Args;
 using standin::Call;
@@ -18,7 +19,7 @@ using standin::Service;
 namespace {
 
 using entry::kDegree, entry::kPoints, entry::kKnots, entry::kFourth;
-using entry::kInf, entry::kNaN;
+using numbers::kInf, numbers::kNaN;
 using entry::curve_args, entry::expect_clean;
 
 const standin::Plugin& plugin() { return entry::plugin("curvepoint"); }
@@ -139,22 +140,14 @@ TEST(CurvepointEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 1, entry::wrong_class_rejections("curvepoint", valid));
 }
 
-// One row per kind of input outside the preconditions; the class rows are generated above.
+TEST(CurvepointEntry, RejectsScalarsOfAnotherShapeOrOutOfRange) {
+  entry::expect_rejections(plugin(), 1, entry::scalar_rejections("curvepoint", valid));
+}
+
+// One row per kind of input outside the preconditions; the class and scalar rows are
+// generated above.
 TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   const entry::Rejection cases[] = {
-      {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curvepoint:degree",
-       "degree must be a scalar, got a 0x0 matrix\n"},
-      {"degree row", valid().with_row(kDegree, {2, 2}), "curvepoint:degree",
-       "degree must be a scalar, got a 1x2 matrix\n"},
-      {"NaN degree", valid().with(kDegree, standin::scalar(kNaN)), "curvepoint:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got NaN\n"},
-      {"infinite degree", valid().with(kDegree, standin::scalar(-kInf)), "curvepoint:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got -Inf\n"},
-      {"degree beyond int", valid().with(kDegree, standin::scalar(2147483648.0)),
-       "curvepoint:degree", "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got 2147483648\n"},
       {"negative degree", valid().with(kDegree, standin::scalar(-1)), "curvepoint:degree",
        "degree must be at least 0, got -1\n"},
       {"degree too high", valid().with(kDegree, standin::scalar(5)), "curvepoint:degree",

@@ -10,6 +10,7 @@
 #include "standin_host.h"
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
 
 using entry::Args;
 using standin::Array;
@@ -18,7 +19,7 @@ using standin::Call;
 namespace {
 
 using entry::kDegree, entry::kPoints, entry::kKnots, entry::kFourth;
-using entry::kInf, entry::kNaN;
+using numbers::kInf, numbers::kNaN;
 using entry::curve_args, entry::expect_clean;
 
 const standin::Plugin& plugin() { return entry::plugin("curverefine"); }
@@ -114,7 +115,12 @@ TEST(CurverefineEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curverefine", valid));
 }
 
-// One row per kind of input outside the preconditions; the class rows are generated above.
+TEST(CurverefineEntry, RejectsScalarsOfAnotherShapeOrOutOfRange) {
+  entry::expect_rejections(plugin(), 2, entry::scalar_rejections("curverefine", valid));
+}
+
+// One row per kind of input outside the preconditions; the class and scalar rows are
+// generated above.
 TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   // Sizes near the int limit, on arrays that hold no data: the checks read none.
   auto huge = [](size_t nc, size_t nx) {
@@ -123,11 +129,6 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   };
   const size_t half = size_t{1} << 30;
   const entry::Rejection cases[] = {
-      {"degree row", valid().with_row(kDegree, {3, 3}), "curverefine:degree",
-       "degree must be a scalar, got a 1x2 matrix\n"},
-      {"infinite degree", valid().with(kDegree, standin::scalar(kInf)), "curverefine:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got Inf\n"},
       {"negative degree", valid().with(kDegree, standin::scalar(-1)), "curverefine:degree",
        "degree must be at least 0, got -1\n"},
       {"degree too high", valid().with(kDegree, standin::scalar(5)), "curverefine:degree",

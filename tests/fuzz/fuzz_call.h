@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,27 @@ struct Plan {
   int max_results;  // the most results it gives
   Extra extra;
 };
+
+// Each plug-in's plan, the one place that says it.
+struct PluginPlan {
+  const char* plugin;
+  Plan plan;
+};
+constexpr PluginPlan kPlans[] = {{"curvepoint", {4, 1, Extra::Parameters}},
+                                 {"curvediff", {3, 2, Extra::None}},
+                                 {"curverefine", {4, 2, Extra::NewKnots}},
+                                 {"curveraise", {4, 2, Extra::Increment}}};
+
+[[noreturn]] inline void fail(const char* what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+inline const Plan& plan_of(const std::string& plugin) {
+  for (const PluginPlan& p : kPlans)
+    if (plugin == p.plugin) return p.plan;
+  fail("a plug-in without a plan");
+}
 
 // The ways structured mode breaks a valid call; the first kNone codes break nothing.
 enum Break {
@@ -230,11 +252,6 @@ inline Input raw(Reader& in, const Plan& plan) {
 inline Input read_call(const std::uint8_t* data, std::size_t size, const Plan& plan) {
   Reader in(data, size);
   return in.byte() % 8 == 7 ? raw(in, plan) : structured(in, plan);
-}
-
-inline void fail(const char* what) {
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  std::abort();
 }
 
 // What every call must leave behind, and every successful result must hold.

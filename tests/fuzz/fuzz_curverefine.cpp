@@ -25,5 +25,5 @@ void check_refined(const fuzz::Input& input, const standin::Call& call) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const standin::Plugin plugin(PLUGIN_PATH);
-  return fuzz::run(data, size, {4, 2, fuzz::Extra::NewKnots}, plugin, check_refined);
+  return fuzz::run(data, size, fuzz::plan_of("curverefine"), plugin, check_refined);
 }

@@ -5,19 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
-#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "standin_host.h"
 #include "support/entry_args.h"
+#include "support/value_checks.h"
 
 namespace entry {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 // The stand-in build of a plug-in, loaded once per test program.
 inline const standin::Plugin& plugin(const char* name) {
@@ -83,12 +80,9 @@ void expect_rejections(const standin::Plugin& plugin, int nlhs, const Rows& rows
 // Equal bit for bit, NaN matching NaN, and never the stand-in's unwritten marker.
 inline void expect_values(const mxArray* result, const std::vector<double>& expected) {
   const std::vector<double> got = standin::values(result);
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
+  for (size_t i = 0; i < got.size(); ++i)
     EXPECT_FALSE(standin::unwritten(got[i])) << "element " << i << " never written";
-    EXPECT_TRUE(got[i] == expected[i] || (std::isnan(got[i]) && std::isnan(expected[i])))
-        << "element " << i << ": " << got[i] << " for " << expected[i];
-  }
+  EXPECT_TRUE(same_values(got, expected));
 }
 
 // A rows x cols result holding these values (as expect_values).

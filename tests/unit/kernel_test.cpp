@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -11,14 +10,15 @@
 #include "kernel/column_matrix.h"
 #include "standin_host.h"
 #include "support/allocator_test.h"
+#include "support/numbers.h"
 #include "support/oracle.h"
+#include "support/value_checks.h"
 
 using standin::Service;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using numbers::kInf, numbers::kNaN;
 
 // The allocator calls recorded since the last clear: (service, block, bytes).
 std::vector<standin::Event> allocator_calls() {
@@ -139,13 +139,7 @@ TEST_F(KernelTest, SpanAndBasisOfTheWorkedCases) {
     EXPECT_EQ(s, c.span);
     std::vector<double> N(c.d + 1);
     basis_values(s, c.u, c.d, c.K.data(), N.data());
-    for (int j = 0; j <= c.d; ++j) {
-      if (std::isnan(c.N[j])) {
-        EXPECT_TRUE(std::isnan(N[j])) << "j = " << j;
-      } else {
-        EXPECT_EQ(N[j], c.N[j]) << "j = " << j;
-      }
-    }
+    EXPECT_TRUE(same_values(N, c.N));
   }
 }
 
