@@ -155,11 +155,13 @@ end
 
 % A rejected call leaves the session working.
 %!test
+%! err = [];
 %! try
 %!   curvediff (2, P, [0 0 1 0.5 1 1]);
 %! catch err
-%!   assert (err.identifier, "curvediff:knots");
 %! end_try_catch
+%! assert (! isempty (err), "the call was not rejected");
+%! assert (err.identifier, "curvediff:knots");
 %! assert (curvediff (2, P, K), [2 2; 4 -4]);
 
 % The help text answers.

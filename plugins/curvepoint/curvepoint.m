@@ -157,11 +157,13 @@ end
 
 % A rejected call leaves the session working.
 %!test
+%! err = [];
 %! try
 %!   curvepoint (2, [0 1; 0 1], [0 0 0 1 1], 0.5);
 %! catch err
-%!   assert (err.identifier, "curvepoint:degree");
 %! end_try_catch
+%! assert (! isempty (err), "the call was not rejected");
+%! assert (err.identifier, "curvepoint:degree");
 %! assert (curvepoint (2, P, K, 1), [2; 2.5]);
 
 % The help text answers.

@@ -172,16 +172,16 @@ end
 
 % A rejected call leaves the session working.
 %!test
-%! try
-%!   curveraise (3, P, [0 1 2 3 4 5 6 7 8], 1);
-%! catch err
-%!   assert (err.identifier, "curveraise:knots");
-%! end_try_catch
-%! try
-%!   curveraise (3, P, K, 200);
-%! catch err
-%!   assert (err.identifier, "curveraise:increment");
-%! end_try_catch
+%! for c = {{[0 1 2 3 4 5 6 7 8], 1, "curveraise:knots"}, {K, 200, "curveraise:increment"}}
+%!   [Kc, t, id] = c{1}{:};
+%!   err = [];
+%!   try
+%!     curveraise (3, P, Kc, t);
+%!   catch err
+%!   end_try_catch
+%!   assert (! isempty (err), "the call was not rejected");
+%!   assert (err.identifier, id);
+%! endfor
 %! assert (size (curveraise (3, P, K, 1)), [2 7]);
 
 % The help text answers.

@@ -194,11 +194,13 @@ end
 
 % A rejected call leaves the session working.
 %!test
+%! err = [];
 %! try
 %!   curverefine (3, P, K, [0.75 0.25]);
 %! catch err
-%!   assert (err.identifier, "curverefine:newknots");
 %! end_try_catch
+%! assert (! isempty (err), "the call was not rejected");
+%! assert (err.identifier, "curverefine:newknots");
 %! assert (curverefine (3, P, K, 0.5), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
 
 % The help text answers.
