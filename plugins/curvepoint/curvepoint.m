@@ -44,9 +44,9 @@
 % SPDX-License-Identifier: BSD-3-Clause
 
 function R = curvepoint(d, P, K, U) %#ok<STOUT,INUSD>
-  error('curvepoint:notbuilt', ['curvepoint: the compiled plug-in curvepoint.' mexext ' is not on the ' ...
-         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
-         'the folder that holds it']);
+  error('curvepoint:notbuilt', ['curvepoint: the compiled plug-in curvepoint.' mexext ...
+         ' is not on the path: build it (make, or build_plugins in the toolbox ' ...
+         'folder) and addpath the folder that holds it']);
 end
 
 % Demo: the curve and its control polygon.
@@ -81,8 +81,8 @@ end
 %!assert (curvepoint (-0.5, [4 6], [0 1 2], 1.5), 6)
 %!assert (curvepoint (2, P, [K 7 8], 0.5), [1; 1.625])
 
-% Parameters of several rows: only the columns count, as ever, and the warning
-% curvepoint:column says what was given and what was used.
+% Parameters of several rows: only the columns count, and the warning curvepoint:column
+% says what was given and what was used.
 %!warning id=curvepoint:column assert (curvepoint (2, P, K, [0.5; 1; 3]), [1; 1.625])
 %!warning id=curvepoint:column assert (curvepoint (2, P, K, [0.5 3; 1 0]), [1 2; 1.625 2.5])
 %!warning <^curvepoint: parameters are a 3x1 column: only the first value is evaluated; pass a row, U\(:\)\.', for all of them$> curvepoint (2, P, K, [0.5; 1; 3]);

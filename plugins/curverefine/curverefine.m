@@ -45,9 +45,9 @@
 % SPDX-License-Identifier: BSD-3-Clause
 
 function [Q, KR] = curverefine(d, P, K, X) %#ok<STOUT,INUSD>
-  error('curverefine:notbuilt', ['curverefine: the compiled plug-in curverefine.' mexext ' is not on the ' ...
-         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
-         'the folder that holds it']);
+  error('curverefine:notbuilt', ['curverefine: the compiled plug-in curverefine.' mexext ...
+         ' is not on the path: build it (make, or build_plugins in the toolbox ' ...
+         'folder) and addpath the folder that holds it']);
 end
 
 % Demo: the refined control polygon lies closer to the same curve.
@@ -118,7 +118,7 @@ end
 %!assert (curverefine (-0.5, [1 2], [0 0.5 1], 0.25), [1 1 2])
 
 % Sizes come from the arguments. A column of new knots inserts only its first value (the
-% others are not read), as ever, and the warning curverefine:column says so.
+% others are not read), and the warning curverefine:column says so.
 %!warning id=curverefine:column
 %! [Q, KR] = curverefine (3, P, K, [0.5; NaN; 7]);
 %! assert (Q, [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);

@@ -109,8 +109,9 @@ TEST(CurvepointEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
-// Only the columns count, as before; several rows also give the warning curvepoint:column.
-TEST(CurvepointEntry, ParametersOfSeveralRowsAreEvaluatedAsBeforeWithAWarning) {
+// Only the columns count: the results of the row of the values used, and for several rows
+// the warning curvepoint:column.
+TEST(CurvepointEntry, ParametersOfSeveralRowsGiveTheirColumnsWithAWarning) {
   const fixture::Curve q = fixture::quadratic();
   struct Case {
     const char* what;

@@ -86,8 +86,9 @@ TEST(CurverefineEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
-// Only the columns count, as before; several rows also give the warning curverefine:column.
-TEST(CurverefineEntry, NewKnotsOfSeveralRowsAreInsertedAsBeforeWithAWarning) {
+// Only the columns count: the results of the row of the values used, and for several rows
+// the warning curverefine:column.
+TEST(CurverefineEntry, NewKnotsOfSeveralRowsGiveTheirColumnsWithAWarning) {
   struct Case {
     const char* what;
     Array X;

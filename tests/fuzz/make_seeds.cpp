@@ -40,7 +40,8 @@ std::vector<std::uint8_t> structured(fuzz::Extra type, const Curve& c, int nlhs,
 void save(const std::string& dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/" + name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // One seed per way a call is broken, on the given valid call.

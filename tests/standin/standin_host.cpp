@@ -114,7 +114,8 @@ void mexWarnMsgIdAndTxt(const char* id, const char* format, ...) {
 
 double mxGetScalar(const mxArray* array) {
   record(Service::GetScalar, array);
-  if (array->kind != Kind::Double) misuse("mxGetScalar of a " + std::string(class_name(array->kind)));
+  if (array->kind != Kind::Double)
+    misuse("mxGetScalar of a " + std::string(class_name(array->kind)));
   if (array->rows * array->cols == 0 || !array->data) {
     misuse("mxGetScalar of an empty array");
     return 0.0;

@@ -21,7 +21,8 @@ inline const standin::Plugin& plugin(const char* name) {
   static std::vector<std::pair<std::string, std::unique_ptr<standin::Plugin>>> loaded;
   for (const auto& p : loaded)
     if (p.first == name) return *p.second;
-  loaded.emplace_back(name, std::make_unique<standin::Plugin>(std::string(STANDIN_DIR "/") + name + ".so"));
+  const std::string path = std::string(STANDIN_DIR "/") + name + ".so";
+  loaded.emplace_back(name, std::make_unique<standin::Plugin>(path));
   return *loaded.back().second;
 }
 
