@@ -7,11 +7,11 @@
 #   make package build the Octave package tarball into build/package
 #   make fuzz    run each fuzz target at length (FUZZ_TIME seconds, FUZZ_RUNS executions)
 #   make memcheck  the host tests under valgrind
-# Variables: FUZZ_SECONDS (time per fuzz target in make test), JOBS.
+# Variables: FUZZ_SECONDS (time per fuzz target in make test; its default is in
+# tests/CMakeLists.txt), JOBS.
 
 BUILD      := build
 SAN_BUILD  := build/sanitize
-FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE     := octave-cli --norc --no-history --quiet
 
@@ -32,9 +32,14 @@ build-tests:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Stand-in plug-ins, unit and entry tests and fuzz targets under ASan and UBSan (clang).
+# The fuzz tests run for FUZZ_SECONDS and FUZZ_RUNS when given, else for the defaults
+# of tests/CMakeLists.txt.
+FUZZ_LIMITS = $(if $(FUZZ_SECONDS),-DFUZZ_SECONDS=$(FUZZ_SECONDS),-UFUZZ_SECONDS) \
+              $(if $(FUZZ_RUNS),-DFUZZ_RUNS=$(FUZZ_RUNS),-UFUZZ_RUNS)
 sanitize:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCURVE_HOST_PLUGINS=OFF \
-	  -DCURVE_SANITIZE=ON -DCURVE_TESTS=ON -DCURVE_FUZZ=ON -DCURVE_WERROR=ON -DFUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	  -DCURVE_SANITIZE=ON -DCURVE_TESTS=ON -DCURVE_FUZZ=ON -DCURVE_WERROR=ON \
+	  $(FUZZ_LIMITS) >/dev/null
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 deps:
@@ -48,16 +53,13 @@ test: deps
 demo: deps build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
 
-# Each entry's fuzz target from its seed corpus, for FUZZ_TIME seconds or FUZZ_RUNS
-# executions each (not part of make test, which runs them briefly).
+# The fuzz tests of make test at length: each entry's fuzz target from its seed corpus,
+# for FUZZ_TIME seconds, or FUZZ_RUNS executions when given, each, one after the other.
 FUZZ_TIME ?= 600
-FUZZ_RUNS ?= -1
-fuzz: deps sanitize
-	@status=0; for target in $(SAN_BUILD)/tests/fuzz_*; do \
-	  name=$${target##*/fuzz_}; \
-	  bash tests/fuzz/run_fuzz.sh $$target $(FUZZ_TIME) tests/fuzz/corpus/$$name \
-	    $(SAN_BUILD)/fuzz-work/$$name $(FUZZ_RUNS) || status=1; \
-	done; exit $$status
+fuzz: deps
+	$(MAKE) sanitize FUZZ_SECONDS=$(FUZZ_TIME) $(if $(FUZZ_RUNS),FUZZ_RUNS=$(FUZZ_RUNS))
+	@status=0; ctest --test-dir $(SAN_BUILD) -L fuzz --output-on-failure || status=1; \
+	  cat $(SAN_BUILD)/fuzz-work/*/summary.txt; exit $$status
 
 # Rewrites the committed seed corpus tests/fuzz/corpus/ from tests/fuzz/make_seeds.cpp.
 fuzz-seeds: sanitize
