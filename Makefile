@@ -7,6 +7,8 @@
 #   make package build the Octave package tarball into build/package
 #   make fuzz    run each fuzz target at length (FUZZ_TIME seconds, FUZZ_RUNS executions)
 #   make memcheck  the host tests under valgrind
+# Each target first runs scripts/install-deps.sh with the packages it needs (build, demo,
+# test or bench): as root it installs what is missing, as another user it names it.
 # Variables: FUZZ_SECONDS (time per fuzz target in make test; its default is in
 # tests/CMakeLists.txt), JOBS.
 
@@ -16,14 +18,24 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE     := octave-cli --norc --no-history --quiet
 
 MAKEFLAGS += --no-print-directory
+DEPS       := deps-build deps-demo deps-test deps-bench
 
-.PHONY: all build build-tests sanitize deps test demo bench package fuzz fuzz-seeds memcheck clean
+.PHONY: all build plugins build-tests sanitize $(DEPS) test demo bench package fuzz \
+        fuzz-seeds memcheck clean
 
 all: build
 
+# The packages each target needs (scripts/install-deps.sh build, demo, test, bench).
+$(DEPS): deps-%:
+	@bash scripts/install-deps.sh $*
+
 # The plug-ins need only Octave's development files, CMake and a compiler; the tests
-# (GoogleTest) are configured in by make test.
-build:
+# (GoogleTest) are configured in by make test. plugins is the build alone, for the targets
+# that have run their own dependency step.
+build: deps-build
+	@$(MAKE) plugins
+
+plugins:
 	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -42,21 +54,19 @@ sanitize:
 	  $(FUZZ_LIMITS) >/dev/null
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-deps:
-	@bash scripts/install-deps.sh
-
-test: deps
+test: deps-test
 	$(MAKE) build-tests
 	$(MAKE) sanitize
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
-demo: deps build
+demo: deps-demo
+	@$(MAKE) plugins
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
 
 # The fuzz tests of make test at length: each entry's fuzz target from its seed corpus,
 # for FUZZ_TIME seconds, or FUZZ_RUNS executions when given, each, one after the other.
 FUZZ_TIME ?= 600
-fuzz: deps
+fuzz: deps-test
 	$(MAKE) sanitize FUZZ_SECONDS=$(FUZZ_TIME) $(if $(FUZZ_RUNS),FUZZ_RUNS=$(FUZZ_RUNS))
 	@status=0; ctest --test-dir $(SAN_BUILD) -L fuzz --output-on-failure || status=1; \
 	  cat $(SAN_BUILD)/fuzz-work/*/summary.txt; exit $$status
@@ -67,7 +77,8 @@ fuzz-seeds: sanitize
 	$(SAN_BUILD)/tests/make_seeds tests/fuzz/corpus
 
 # The host tests once under valgrind (also part of make test).
-memcheck: deps build
+memcheck: deps-test
+	@$(MAKE) plugins
 	@bash tests/memcheck/run_memcheck.sh $(BUILD)/toolbox $(BUILD)/memcheck.log
 
 # The Octave package: pkg install compiles the plug-ins on the user's machine.
@@ -76,8 +87,7 @@ package:
 
 # Timings in the host, in-process and of SciPy on the same curves (installed here when
 # missing, as root); prints a table and asserts nothing.
-bench:
-	@bash scripts/install-deps.sh bench
+bench: deps-bench
 	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run_bench.sh $(BUILD)
