@@ -60,6 +60,13 @@ struct HostError {
   std::string message;
 };
 
+// A message as the host's printf-like services form it.
+std::string formatted(const char* format, va_list args) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  return text;
+}
+
 void fill_marker(double* data, std::size_t count) {
   std::fill(data, data + count, standin::unwritten_marker());
 }
@@ -92,10 +99,9 @@ void mexErrMsgTxt(const char* message) {
 }
 
 void mexErrMsgIdAndTxt(const char* id, const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = formatted(format, args);
   va_end(args);
   record(Service::ErrMsgIdAndTxt, id);
   throw HostError{id, text};
@@ -103,10 +109,9 @@ void mexErrMsgIdAndTxt(const char* id, const char* format, ...) {
 
 // The real host shows the text and goes on.
 void mexWarnMsgIdAndTxt(const char* id, const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = formatted(format, args);
   va_end(args);
   record(Service::WarnMsgIdAndTxt, id);
   host().warnings.push_back({id, text});
