@@ -22,6 +22,16 @@ for dir in "$root"/plugins/*/; do
   cp "$dir"/*.cpp "$dir"/*.h "$pkg/src/plugins/$plugin/"
   cp "$dir/$plugin.m" "$pkg/src/"
 done
-cp "$root"/toolbox/{Contents,bsplinecurves,curvedemo,surfacepoint}.m "$pkg/inst/"
+cp "$root"/toolbox/{bsplinecurves,curvedemo,surfacepoint}.m "$pkg/inst/"
+# Contents.m lists only what the package ships: an entry whose function is not in the
+# package goes, and so does a section left without entries (the build script's).
+shipped=" $(cd "$pkg" && for f in inst/*.m src/*.m; do basename "$f" .m; done | tr '\n' ' ')"
+awk -v shipped="$shipped" '
+  function flush() { if (!entries || kept) printf "%s", section; section = ""; entries = kept = 0 }
+  /^%$/ { flush(); section = $0 "\n"; next }
+  !/^%/ { flush(); print; next }
+  /^%   [A-Za-z0-9_]+ +- / { entries++; if (!index(shipped, " " $2 " ")) next; kept++ }
+  { section = section $0 "\n" }
+  END { flush() }' "$root/toolbox/Contents.m" >"$pkg/inst/Contents.m"
 tar -C "$stage" -czf "$out/$name-$version.tar.gz" "$name"
 echo "$out/$name-$version.tar.gz"

@@ -13,9 +13,11 @@
 % Recipes (rational curves, derivatives of any order, surfaces, many curves)
 %   bsplinecurves - Recipes: rational curves, derivatives, surfaces and many curves.
 %
-% Building and trying them
-%   build_plugins - Compile the B-spline curve plug-ins with the host's own mex command.
+% Trying them
 %   curvedemo     - Demonstrate the B-spline curve plug-ins on a sample curve.
+%
+% Building them from a source tree
+%   build_plugins - Compile the B-spline curve plug-ins with the host's own mex command.
 %
 % A curve is its degree d, its control points P (DIM x NC, one column per point) and its
 % knot vector K (NC+D+1 non-decreasing values). Every plug-in checks its input before it

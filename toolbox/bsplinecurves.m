@@ -35,10 +35,10 @@
 %     R = mat2cell(curvepoint(d, vertcat(C{:}), K, U), n, numel(U));
 %   Each curve's result is bit for bit that of a call of its own.
 %
-%   The tests run each recipe as the README writes it: test bsplinecurves for the curves,
-%   test surfacepoint for the surfaces.
+%   Each recipe above is run by the host tests: test bsplinecurves for the curves, test
+%   surfacepoint for the surfaces.
 %
-%   See also CONTENTS, CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, SURFACEPOINT.
+%   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, SURFACEPOINT.
 
 % SPDX-License-Identifier: BSD-3-Clause
 

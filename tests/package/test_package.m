@@ -50,6 +50,39 @@ function ok = one_sentence_each (names)
                           && numel (strfind (lines{find (strcmp (fcns, n), 1)}, ".")) == 1, names));
 endfunction
 
+% Every function that help Contents lists and every name on a "See also" line of the
+% package's help texts resolves, with which and help, to a file of the installed package;
+% no help text sends the user to the README, which the package does not hold. Prints
+% what fails.
+function ok = references_resolve_inside (prefix)
+  info = pkg ("list", "bsplinecurves"){1};
+  files = [dir(fullfile (info.dir, "*.m")); dir(fullfile (info.archprefix, "*", "*.m"))];
+  named = regexp (evalc ("help Contents"), '^\s+(\w+)\s+- ', "tokens", "lineanchors");
+  named = [{"Contents"}, named{:}];
+  by = repmat ({"help Contents"}, size (named));
+  for i = 1:numel (files)
+    [~, name] = fileparts (files(i).name);
+    text = get_help_text (name);
+    if (! isempty (strfind (text, "README")))
+      printf ("  help %s points to the README\n", name);
+      named{end+1} = "README";
+      by{end+1} = ["help " name];
+    endif
+    see_also = regexp (text, 'See also:?(.*?)(\n\s*\n|$)', "tokens", "once");
+    if (! isempty (see_also))
+      refs = lower (regexp (see_also{1}, '[A-Za-z]\w*', "match"));
+      named = [named, refs];
+      by = [by, repmat({["help " name]}, size (refs))];
+    endif
+  endfor
+  inside = @(n) strncmp (which (n), prefix, numel (prefix)) && ! isempty (get_help_text (n));
+  resolves = cellfun (inside, named);
+  for i = find (! resolves)
+    printf ("  %s (named by %s) does not resolve inside the package\n", named{i}, by{i});
+  endfor
+  ok = numel (named) > 8 && all (resolves);
+endfunction
+
 P = [0 1 3 4 5; 0 2 3 1 0];
 K = [0 0 0 1 2 3 3 3];
 plugins = {"curvepoint", "curvediff", "curverefine", "curveraise"};
@@ -63,6 +96,7 @@ checks = {
   "test curvepoint runs its host tests and passes", @() test_passes ("curvepoint")
   "pkg test runs every host test and passes", @() pkg_test_passes ("bsplinecurves", 200)
   "help Contents and help bsplinecurves answer", @() ! isempty (strfind (evalc ("help Contents"), "curvepoint")) && ! isempty (strfind (evalc ("help bsplinecurves"), "Recipes"))
+  "names in help Contents and See also resolve inside", @() references_resolve_inside (prefix)
   "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo", "surfacepoint"}])
   "a demo per plug-in draws its figure", @() all (cellfun (@demo_runs, plugins))
 };
