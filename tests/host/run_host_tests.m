@@ -22,7 +22,7 @@ failed = 0;
 for i = 1:numel (files)
   file = fullfile (files(i).folder, files(i).name);
   if (isempty (regexp (fileread (file), '^%!(assert|error|test)', "lineanchors", "once")))
-    continue;  % a file without host tests (the build script, the demo)
+    continue;  % a file without host tests (the build script)
   endif
   [n, nmax] = test (file, "quiet", stdout);
   printf ("%-28s %d of %d passed\n", files(i).name, n, nmax);
