@@ -10,8 +10,11 @@
 % Surfaces (an m-file over the plug-ins)
 %   surfacepoint  - Points of a tensor-product B-spline surface on a grid.
 %
-% Recipes (rational curves, derivatives of any order, surfaces, many curves)
+% Recipes (rational curves, derivatives of any order, surfaces, many curves, all cores)
 %   bsplinecurves - Recipes: rational curves, derivatives, surfaces and many curves.
+%
+% All cores (an m-file over the plug-ins and the host's parallel engine)
+%   curveparallel - Call a curve plug-in in parallel processes and join the results.
 %
 % Trying them
 %   curvedemo     - Demonstrate the B-spline curve plug-ins on a sample curve.

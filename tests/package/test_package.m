@@ -11,8 +11,9 @@ tarball = make_absolute_filename (args{1});
 prefix = make_absolute_filename (args{2});
 mkdir (prefix);
 pkg ("prefix", prefix, prefix);
+% The package goes into the prefix alone; the system's packages stay visible, as for a
+% user (curveparallel's tests load the parallel package).
 pkg ("local_list", fullfile (prefix, "octave_packages"));
-pkg ("global_list", fullfile (prefix, "octave_packages_global"));
 pkg ("install", "-local", tarball);
 pkg ("load", "bsplinecurves");
 
@@ -97,7 +98,7 @@ checks = {
   "pkg test runs every host test and passes", @() pkg_test_passes ("bsplinecurves", 200)
   "help Contents and help bsplinecurves answer", @() ! isempty (strfind (evalc ("help Contents"), "curvepoint")) && ! isempty (strfind (evalc ("help bsplinecurves"), "Recipes"))
   "names in help Contents and See also resolve inside", @() references_resolve_inside (prefix)
-  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo", "surfacepoint"}])
+  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo", "curveparallel", "surfacepoint"}])
   "a demo per plug-in draws its figure", @() all (cellfun (@demo_runs, plugins))
 };
 passed = 0;
