@@ -6,12 +6,18 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 name=$(sed -n 's/^Name: //p' "$root/package/DESCRIPTION")
-version=$(sed -n 's/^Version: //p' "$root/package/DESCRIPTION")
+# The version and its date are kept once, on the second line of toolbox/Contents.m
+# ("% Version 1.0.0 22-Dec-2026", as MATLAB's ver reads it); DESCRIPTION gets them here.
+read -r version day < <(sed -n '2s/^% Version \([^ ]*\) \([^ ]*\)$/\1 \2/p' "$root/toolbox/Contents.m")
+[ -n "$version" ] && [ -n "$day" ] || { echo "no '% Version X DD-Mon-YYYY' line 2 in toolbox/Contents.m" >&2; exit 1; }
+date=$(LC_ALL=C date -d "${day//-/ }" +%F)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 pkg=$stage/$name
 mkdir -p "$pkg/src" "$pkg/inst" "$out"
-cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$pkg/"
+sed -e '/^#/d' -e "/^Name: /a Version: $version\nDate: $date" "$root/package/DESCRIPTION" >"$pkg/DESCRIPTION"
+cp "$root/LICENSE" "$pkg/COPYING"
+cp "$root"/package/{INDEX,post_install.m} "$pkg/"
 cp "$root/package/Makefile.src" "$pkg/src/Makefile"
 cp -r "$root/kernel" "$root/host" "$pkg/src/"
 # The plug-ins' sources, and their help files (with their tests) where pkg install takes

@@ -84,6 +84,19 @@ function ok = references_resolve_inside (prefix)
   ok = numel (named) > 8 && all (resolves);
 endfunction
 
+% The installed package's version and date are those on line 2 of toolbox/Contents.m,
+% and its licence is LICENSE.
+function ok = facts_from_the_tree (root)
+  info = pkg ("list", "bsplinecurves"){1};
+  line = strsplit (fileread (fullfile (root, "toolbox", "Contents.m")), "\n"){2};
+  [version, day] = regexp (line, '^% Version (\S+) (\S+)$', "tokens", "once"){:};
+  licence = fileread (fullfile (info.dir, "packinfo", "COPYING"));
+  ok = strcmp (info.version, version) ...
+       && strcmp (info.date, datestr (datenum (day, "dd-mmm-yyyy"), "yyyy-mm-dd")) ...
+       && strcmp (licence, fileread (fullfile (root, "LICENSE")));
+endfunction
+
+root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));
 P = [0 1 3 4 5; 0 2 3 1 0];
 K = [0 0 0 1 2 3 3 3];
 plugins = {"curvepoint", "curvediff", "curverefine", "curveraise"};
@@ -98,6 +111,7 @@ checks = {
   "pkg test runs every host test and passes", @() pkg_test_passes ("bsplinecurves", 200)
   "help Contents and help bsplinecurves answer", @() ! isempty (strfind (evalc ("help Contents"), "curvepoint")) && ! isempty (strfind (evalc ("help bsplinecurves"), "Recipes"))
   "names in help Contents and See also resolve inside", @() references_resolve_inside (prefix)
+  "version, date and licence as the tree has them", @() facts_from_the_tree (root)
   "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo", "curveparallel", "surfacepoint"}])
   "a demo per plug-in draws its figure", @() all (cellfun (@demo_runs, plugins))
 };
