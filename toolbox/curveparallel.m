@@ -15,9 +15,11 @@
 %
 %   Octave runs the pieces with parcellfun of the parallel package (Debian package
 %   octave-parallel), loaded here when it is not: each piece in a process of its own,
-%   which finds the plug-ins on the path of this session. MATLAB runs them with parfor
-%   on at most N workers of its parallel pool (without Parallel Computing Toolbox, one
-%   after the other); the plug-ins' folder must be on the workers' path.
+%   which finds the plug-ins on the path of this session. The processes stay for the
+%   next call; parcellfun_set_nproc(0) ends them (do so before leaving Octave: parallel
+%   4.0.1 stops them at exit in a handler that reads freed memory). MATLAB runs them
+%   with parfor on at most N workers of its parallel pool (without Parallel Computing
+%   Toolbox, one after the other); the plug-ins' folder must be on the workers' path.
 %
 %   The result is that of the one call CURVEPOINT(D, P, K, U), ..., bit for bit: each
 %   parameter and each coordinate takes the same operations in the same order in
@@ -184,7 +186,8 @@ function text = describe(x)
 end
 
 % Host tests: 'test curveparallel' against the built plug-ins. The split runs need the
-% parallel package (pkg load parallel); they run with two local processes.
+% parallel package (pkg load parallel); they run with two local processes and end them
+% afterwards (left for Octave's exit, the package's exit handler reads freed memory).
 
 % The cubic with a double knot in 3-D, and parameters over two pieces: the knots, the
 % ends, outside the range, NaN and Inf among random ones.
@@ -199,6 +202,7 @@ end
 %!testif ; ! isempty (pkg ("list", "parallel"))
 %! assert (isequaln (curveparallel (2, @curvepoint, d, P, K, U), curvepoint (d, P, K, U)));
 %! assert (isequaln (curveparallel (2, "curvepoint", d, P, K, U(1:3)), curvepoint (d, P, K, U(1:3))));
+%! parcellfun_set_nproc (0);
 
 % Many curves stacked as coordinates, split between the processes across a curve:
 % through curveraise, curverefine and curvediff, results and knots are the one call's,
@@ -220,6 +224,7 @@ end
 %! assert (isequal (nthargout (1:2, @curveparallel, 2, @curvediff, d, Pall, K), ...
 %!                  nthargout (1:2, @curvediff, d, Pall, K)));
 %! assert (isequal (curveparallel (2, @curvediff, d, Pall, K), curvediff (d, Pall, K)));
+%! parcellfun_set_nproc (0);
 
 % The README's lines with parcellfun, with two processes: runs of parameters, and curves
 % and surfaces one call each.
@@ -238,6 +243,7 @@ end
 %! assert (isequaln (R, curvepoint (d, P, K, U)));
 %! assert (isequal (QE, cellfun (@(P, K) curveraise (d, P, K, t), Ps, Ks, "UniformOutput", false)));
 %! assert (isequal (S, cellfun (@(P) surfacepoint (du, dv, P, Ku, Kv, U(1:50), V), nets, "UniformOutput", false)));
+%! parcellfun_set_nproc (0);
 
 % A piece the plug-in rejects ends the call with the one call's identifier and message.
 %!testif ; ! isempty (pkg ("list", "parallel"))
@@ -255,6 +261,7 @@ end
 %!     assert ({err.identifier, err.message}, {expected.identifier, expected.message});
 %!   end_try_catch
 %! endfor
+%! parcellfun_set_nproc (0);
 
 % Nothing to split: the plug-in is called once, here, and gives its own result or
 % error, with or without the parallel package.
