@@ -43,7 +43,7 @@
 %   Example
 %     P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];  K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
 %     U = linspace(0, 3, 1e7);
-%     R = curveparallel(nproc, @curvepoint, 3, P, K, U);    % isequal to curvepoint(3, P, K, U)
+%     R = curveparallel(nproc, @curvepoint, 3, P, K, U);  % as curvepoint(3, P, K, U)
 %
 %   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, BSPLINECURVES.
 
@@ -112,13 +112,13 @@ end
 % parts(:, i): the nout results of the plug-in on piece i, computed in parallel.
 function parts = run_pieces(n, name, nout, args, at, pieces)
   parts = cell(nout, numel(pieces));
+  before = args(1:at - 1);
+  after = args(at + 1:end);
   if exist('OCTAVE_VERSION', 'builtin')
     load_parallel(n);
     % The piece's call names the plug-in rather than holding a handle to it: the
     % parallel package keeps the last function it ran until exit, and there a held
     % handle to a loaded plug-in takes Octave down (octave-parallel 4.0.1).
-    before = args(1:at - 1);
-    after = args(at + 1:end);
     call = @(piece) nthargout(1:nout, @feval, name, before{:}, piece, after{:});
     results = parcellfun(n, call, pieces, 'UniformOutput', false, ...
                          'ErrorHandler', @(err, varargin) err);
@@ -134,10 +134,8 @@ function parts = run_pieces(n, name, nout, args, at, pieces)
     end
   else
     parfor (i = 1:numel(pieces), n)
-      piece_args = args;
-      piece_args{at} = pieces{i};
       out = cell(nout, 1);
-      [out{:}] = feval(name, piece_args{:});
+      [out{:}] = feval(name, before{:}, pieces{i}, after{:});  % a worker gets its piece
       parts(:, i) = out;
     end
   end
@@ -180,8 +178,8 @@ function text = describe(x)
   elseif isnumeric(x) && isscalar(x) && isreal(x)
     text = sprintf('%g', x);
   else
-    text = sprintf('a %s %s', strjoin(arrayfun(@num2str, size(x), 'UniformOutput', false), 'x'), ...
-                   class(x));
+    shape = sprintf('%dx', size(x));
+    text = sprintf('a %s %s', shape(1:end - 1), class(x));
   end
 end
 
