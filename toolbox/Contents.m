@@ -10,12 +10,17 @@
 % Surfaces (an m-file over the plug-ins)
 %   surfacepoint  - Points of a tensor-product B-spline surface on a grid.
 %
-% Recipes (rational curves, derivatives of any order, surfaces, many curves)
+% Recipes (rational curves, derivatives of any order, surfaces, many curves, all cores)
 %   bsplinecurves - Recipes: rational curves, derivatives, surfaces and many curves.
 %
-% Building and trying them
-%   build_plugins - Compile the B-spline curve plug-ins with the host's own mex command.
+% All cores (an m-file over the plug-ins and the host's parallel engine)
+%   curveparallel - Call a curve plug-in in parallel processes and join the results.
+%
+% Trying them
 %   curvedemo     - Demonstrate the B-spline curve plug-ins on a sample curve.
+%
+% Building them from a source tree
+%   build_plugins - Compile the B-spline curve plug-ins with the host's own mex command.
 %
 % A curve is its degree d, its control points P (DIM x NC, one column per point) and its
 % knot vector K (NC+D+1 non-decreasing values). Every plug-in checks its input before it

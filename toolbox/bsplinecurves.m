@@ -33,12 +33,27 @@
 %   their control points stacked as coordinates; split the result by rows:
 %     n = cellfun(@(c) size(c, 1), C);      % C = {P1, P2, ...}
 %     R = mat2cell(curvepoint(d, vertcat(C{:}), K, U), n, numel(U));
-%   Each curve's result is bit for bit that of a call of its own.
+%   Each curve's result is bit for bit that of a call of its own (for CURVERAISE,
+%   wherever the stack takes the method the curve alone would: it chooses from all the
+%   coordinates it is given).
 %
-%   The tests run each recipe as the README writes it: test bsplinecurves for the curves,
-%   test surfacepoint for the surfaces.
+%   All cores. Separate processes can share a job: each evaluates a run of the
+%   parameters or some rows of the stacked curves, and the pieces joined are the one
+%   call. In Octave, with the parallel package (pkg load parallel):
+%     parts = mat2cell(U, 1, diff(round(linspace(0, numel(U), n + 1))));
+%     R = parcellfun(n, @(u) curvepoint(d, P, K, u), parts, 'UniformOutput', false);
+%     R = [R{:}];                           % the same as curvepoint(d, P, K, U)
+%   Name the plug-in inside the function, as here: a handle to it held in a variable
+%   crashes Octave's exit after parcellfun (parallel 4.0.1). Across machines, pserver
+%   on each, then pconnect and netcellfun in place of parcellfun. In MATLAB, parfor
+%   over the parts. CURVEPARALLEL does the split, the calls and the join:
+%     R = curveparallel(n, @curvepoint, d, P, K, U);
+%     [Q, KQ] = curveparallel(n, @curveraise, d, vertcat(C{:}), K, t);
 %
-%   See also CONTENTS, CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, SURFACEPOINT.
+%   Each recipe above is run by the host tests: test bsplinecurves for the curves, test
+%   surfacepoint for the surfaces, test curveparallel for all cores.
+%
+%   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, SURFACEPOINT, CURVEPARALLEL.
 
 % SPDX-License-Identifier: BSD-3-Clause
 

@@ -35,8 +35,9 @@ function build_plugins(outdir, root)
     root = fileparts(here);
   end
   if ~exist(fullfile(root, 'kernel'), 'dir') || ~exist(fullfile(root, 'plugins'), 'dir')
-    error('build_plugins:sources', ...
-          'build_plugins: no sources under %s (expected kernel/, host/ and plugins/)', root);
+    error('build_plugins:sources', ['build_plugins: no sources under %s (expected ' ...
+          'kernel/, host/ and plugins/ there); give the source tree as the second ' ...
+          'argument: build_plugins(outdir, root)'], root);
   end
   if ~exist(outdir, 'dir')
     mkdir(outdir);

@@ -10,7 +10,10 @@
 %     P       control net, DIM x NCU x NCV: P(:, i, j) is the control point of row i in
 %             u and column j in v. A DIM x NCU matrix is a net with NCV = 1.
 %     KU, KV  knot vectors of at least NCU+DU+1 and NCV+DV+1 values.
-%     U, V    parameter rows, 1 x NU and 1 x NV (as for CURVEPOINT, only columns count).
+%     U, V    parameter rows, 1 x NU and 1 x NV. As for CURVEPOINT, only columns count:
+%             a column gives the points at its first value, an M x N matrix those at its
+%             first N values, with a warning (surfacepoint:column) that says so;
+%             warning('off', 'surfacepoint:column') turns it off.
 %
 %   Result
 %     S  DIM x NU x NV: S(:, i, k) is the point of the surface at (U(i), V(k)).
@@ -23,8 +26,12 @@
 %   A rational surface is the net of weighted points with the weights as the last
 %   coordinate: divide by S(end, :, :) afterwards.
 %
-%   Errors are those of CURVEPOINT (curvepoint:degree, curvepoint:knots, ...): the first
-%   call checks DU, KU and U, the second DV, KV and V.
+%   Errors have identifiers, with the kinds CURVEPOINT uses, and name the argument at
+%   fault: surfacepoint:count (fewer than seven inputs), surfacepoint:class (an argument
+%   is not a real, full double array), surfacepoint:size (P with more than three
+%   dimensions, another argument with more than two), surfacepoint:degree (DU or DV not
+%   a finite scalar, or outside 0..NCU-1 or 0..NCV-1), surfacepoint:knots (KU or KV a
+%   matrix, too few for the net and degree, not finite, or decreasing).
 %
 %   Example
 %     P = reshape([0 0 0  1 0 1  2 0 0  0 1 1  1 1 2  2 1 1], 3, 3, 2);  % 3 x 3 x 2
@@ -36,7 +43,26 @@
 % SPDX-License-Identifier: BSD-3-Clause
 
 function S = surfacepoint(du, dv, P, Ku, Kv, U, V)
+  if nargin < 7
+    fail('count', 'seven inputs required (du, dv, P, Ku, Kv, U, V), got %d', nargin);
+  end
+  % The checks CURVEPOINT makes, each argument alone and then against the others, made
+  % here so that a message names the surface's argument, not that of a folded curve.
+  check_degree_value(du, 'du');
+  check_degree_value(dv, 'dv');
+  check_array(P, 'control net P', 'array', 3);
+  check_array(Ku, 'knot vector Ku', 'matrix', 2);
+  check_array(Kv, 'knot vector Kv', 'matrix', 2);
+  check_array(U, 'parameters U', 'matrix', 2);
+  check_array(V, 'parameters V', 'matrix', 2);
   [dim, ncu, ncv] = size(P);
+  check_degree_range(du, 'du', ncu, 'u', 2);
+  check_degree_range(dv, 'dv', ncv, 'v', 3);
+  check_knots(Ku, 'Ku', ncu, fix(du), 'u');
+  check_knots(Kv, 'Kv', ncv, fix(dv), 'v');
+  U = used_parameters(U, 'U');
+  V = used_parameters(V, 'V');
+
   A = reshape(permute(P, [1 3 2]), dim * ncv, ncu);     % (dim*ncv) x ncu: row c + dim*(j-1)
   B = curvepoint(du, A, Ku, U);                         % (dim*ncv) x nU
   nu = size(B, 2);
@@ -45,6 +71,110 @@ function S = surfacepoint(du, dv, P, Ku, Kv, U, V)
   S = reshape(R, dim, nu, size(R, 2));
 end
 
+% Ends the call with identifier surfacepoint:<kind> and the formatted message.
+function fail(kind, format, varargin)
+  error(['surfacepoint:' kind], ['surfacepoint: ' format], varargin{:});
+end
+
+% A real, full double array of at most ndims_max dimensions.
+function check_array(x, name, shape, ndims_max)
+  if ~isa(x, 'double') || ~isreal(x) || issparse(x)
+    if ~isa(x, 'double')
+      given = class(x);
+    elseif ~isreal(x)
+      given = 'complex double';
+    else
+      given = 'sparse double';
+    end
+    fail('class', '%s must be a real, full double %s, got %s', name, shape, given);
+  end
+  if ndims(x) > ndims_max
+    limits = {'', 'two dimensions', 'at most three dimensions'};
+    fail('size', '%s must have %s, got a %s array', name, limits{ndims_max}, size_text(x));
+  end
+end
+
+% A degree is a finite real double scalar, truncated toward zero as CURVEPOINT takes it.
+function check_degree_value(d, name)
+  check_array(d, ['degree ' name], 'scalar', 2);
+  if ~isscalar(d)
+    fail('degree', 'degree %s must be a scalar, got a %s matrix', name, size_text(d));
+  end
+  if ~isfinite(d)
+    fail('degree', 'degree %s must be finite, got %s', name, show(d));
+  end
+end
+
+% 0 <= fix(d) <= nc - 1, nc = size(P, dimension) the control points in the direction.
+function check_degree_range(d, name, nc, direction, dimension)
+  d = fix(d);
+  if d < 0
+    fail('degree', 'degree %s must be at least 0, got %d', name, d);
+  end
+  if d > nc - 1
+    fail('degree', ['degree %s %d needs at least %d control points in %s, size(P, %d), ' ...
+                    'got %d'], name, d, d + 1, direction, dimension, nc);
+  end
+end
+
+% A row or a column of at least nc + d + 1 values, the first nc + d + 1 of them finite
+% and non-decreasing.
+function check_knots(K, name, nc, d, direction)
+  if size(K, 1) > 1 && size(K, 2) > 1
+    fail('knots', 'knot vector %s must be a row or a column, got a %s matrix', name, ...
+         size_text(K));
+  end
+  n = nc + d + 1;
+  if numel(K) < n
+    fail('knots', ['knot vector %s needs at least %d values for %d control points in %s ' ...
+                   'of degree %d, got %d'], name, n, nc, direction, d, numel(K));
+  end
+  K = K(1:n);
+  bad = find(~isfinite(K), 1);
+  down = find(K(2:end) < K(1:end-1), 1) + 1;
+  if ~isempty(bad) && (isempty(down) || bad <= down)
+    fail('knots', 'knot vector %s must be finite, but knot %d is %s', name, bad, ...
+         show(K(bad)));
+  end
+  if ~isempty(down)
+    fail('knots', ['knot vector %s must be non-decreasing, but knot %d (%s) is less than ' ...
+                   'knot %d (%s)'], name, down, show(K(down)), down - 1, show(K(down - 1)));
+  end
+end
+
+% The parameters CURVEPOINT would evaluate, as a row: an M x N argument (M > 1) counts
+% its first N values, and says so.
+function X = used_parameters(X, name)
+  if isempty(X)
+    X = zeros(1, 0);
+  elseif size(X, 1) > 1
+    n = size(X, 2);
+    if n == 1
+      what = 'column: only the first value is';
+    else
+      what = sprintf('matrix: only the first %d values are', n);
+    end
+    warning('surfacepoint:column', ['surfacepoint: parameters %s are a %s %s evaluated; ' ...
+            'pass a row, %s(:).'', for all of them'], name, size_text(X), what, name);
+    X = X(1:n);
+  end
+end
+
+% '2x3x4' for a 2 x 3 x 4 array.
+function text = size_text(x)
+  text = sprintf('%dx', size(x));
+  text = text(1:end-1);
+end
+
+% The shortest text that reads back as the same double, as the plug-ins print values.
+function text = show(x)
+  for digits = 15:17
+    text = sprintf('%.*g', digits, x);
+    if str2double(text) == x
+      return
+    end
+  end
+end
 % Host tests of surfacepoint and of the surface recipes: 'test surfacepoint' against the
 % built plug-ins.
 
@@ -125,17 +255,68 @@ end
 %! endfor
 
 % Shapes: a matrix is a net with one column, empty grids give empty pages, zero
-% coordinates give a 0 x NU x NV result; a column of parameters counts its first value.
+% coordinates give a 0 x NU x NV result.
 %!assert (surfacepoint (1, 0, [0 2; 4 6], [0 0 1 1], [0 1], [0 0.5 1], 0.3), [0 1 2; 4 5 6])
 %!assert (size (surfacepoint (1, 1, ones (2, 2, 3), [0 0 1 1], [0 0 .5 1 1], [], [0 1])), [2 0 2])
 %!assert (size (surfacepoint (1, 1, ones (2, 2, 3), [0 0 1 1], [0 0 .5 1 1], [0 1], zeros (1, 0))), [2 2 0])
+%!assert (size (surfacepoint (1, 1, ones (2, 2, 3), [0 0 1 1], [0 0 .5 1 1], zeros (0, 3), [0 1])), [2 0 2])
 %!assert (size (surfacepoint (1, 1, zeros (0, 2, 3), [0 0 1 1], [0 0 .5 1 1], [0 1], [0 .5 1])), [0 2 3])
-%!assert (surfacepoint (1, 1, ones (2, 2, 3), [0 0 1 1], [0 0 .5 1 1], [0.5; 1], [0 1]), ones (2, 1, 2))
 
-% Errors come from the call along the direction at fault.
-%!error id=curvepoint:knots surfacepoint (1, 1, ones (2, 2, 3), [0 0 1], [0 0 .5 1 1], 0.5, 0.5)
-%!error id=curvepoint:knots surfacepoint (1, 1, ones (2, 2, 3), [0 0 1 1], [0 0 1 1], 0.5, 0.5)
-%!error id=curvepoint:degree surfacepoint (1, 3, ones (2, 2, 3), [0 0 1 1], [0 0 .5 1 1], 0.5, 0.5)
+% A column of parameters gives the point at its first value, an M x N matrix those at
+% its first N values, as in CURVEPOINT, with a warning that names the argument; the
+% warning can be turned off.
+%!shared P2
+%! P2 = reshape ([0 0  4 0  0 4  4 4], 2, 2, 2);    # the square [0 4] x [0 4], bilinear
+%!warning <parameters U are a 2x1 column: only the first value is evaluated; pass a row, U\(:\)\.', for all of them>
+%! surfacepoint (1, 1, P2, [0 0 1 1], [0 0 1 1], [0.25; 1], 0.5);
+%!warning <parameters V are a 2x2 matrix: only the first 2 values are evaluated> ...
+%! surfacepoint (1, 1, P2, [0 0 1 1], [0 0 1 1], 0.5, [0.25 0.5; 0.75 1]);
+%!test
+%! warning ("off", "surfacepoint:column", "local");
+%! lastwarn ("");
+%! assert (surfacepoint (1, 1, P2, [0 0 1 1], [0 0 1 1], [0.25; 1], 0.5), [1; 2]);
+%! S = surfacepoint (1, 1, P2, [0 0 1 1], [0 0 1 1], 0.5, [0.25 0.5; 0.75 1]);
+%! assert (S, cat (3, [2; 1], [2; 3]));                  # V = 0.25, then 0.75
+%! assert (lastwarn (), "");
+
+% Rejected arguments: the identifier's kind is the one CURVEPOINT uses, and the message
+% names the argument of the surface, what was expected and what was given.
+%!test
+%! P = ones (2, 2, 3);  Ku = [0 0 1 1];  Kv = [0 0 .5 1 1];
+%! ## The arguments of a valid call, with argument i replaced by x.
+%! with = @(i, x) subsasgn ({1, 1, P, Ku, Kv, 0.5, 0.5}, substruct ("{}", {i}), x);
+%! cases = {
+%!   "count",  "seven inputs required (du, dv, P, Ku, Kv, U, V), got 3", {2, 1, P}
+%!   "class",  "degree dv must be a real, full double scalar, got int32", with(2, int32(1))
+%!   "class",  "control net P must be a real, full double array, got char", with(3, "abc")
+%!   "class",  "control net P must be a real, full double array, got sparse double", with(3, sparse(ones(2)))
+%!   "class",  "knot vector Ku must be a real, full double matrix, got logical", with(4, logical(Ku))
+%!   "class",  "knot vector Kv must be a real, full double matrix, got complex double", with(5, Kv * 1i)
+%!   "class",  "parameters U must be a real, full double matrix, got single", with(6, single(0.5))
+%!   "class",  "parameters V must be a real, full double matrix, got cell", with(7, {0.5})
+%!   "size",   "control net P must have at most three dimensions, got a 2x2x3x2 array", with(3, ones(2, 2, 3, 2))
+%!   "size",   "knot vector Kv must have two dimensions, got a 1x5x2 array", with(5, cat(3, Kv, Kv))
+%!   "size",   "parameters V must have two dimensions, got a 1x1x2 array", with(7, cat(3, 0.5, 0.5))
+%!   "degree", "degree du must be a scalar, got a 1x2 matrix", with(1, [1 1])
+%!   "degree", "degree du must be a scalar, got a 0x0 matrix", with(1, [])
+%!   "degree", "degree dv must be finite, got NaN", with(2, NaN)
+%!   "degree", "degree du must be at least 0, got -1", with(1, -1.5)
+%!   "degree", "degree du 2 needs at least 3 control points in u, size(P, 2), got 2", with(1, 2.9)
+%!   "degree", "degree dv 3 needs at least 4 control points in v, size(P, 3), got 3", with(2, 3)
+%!   "knots",  "knot vector Ku must be a row or a column, got a 2x4 matrix", with(4, [Ku; Ku])
+%!   "knots",  "knot vector Ku needs at least 4 values for 2 control points in u of degree 1, got 3", with(4, [0 0 1])
+%!   "knots",  "knot vector Kv must be finite, but knot 3 is Inf", with(5, [0 0 Inf 1 1])
+%!   "knots",  "knot vector Kv must be non-decreasing, but knot 3 (0.3) is less than knot 2 (0.30000000000000004)", with(5, [0 0.1+0.2 0.3 1 1])
+%! };
+%! for n = 1:rows (cases)
+%!   [kind, message, inputs] = cases{n,:};
+%!   try
+%!     surfacepoint (inputs{:});
+%!     error ("row %d: accepted", n);
+%!   catch err
+%!     assert ({err.identifier, err.message}, {["surfacepoint:" kind], ["surfacepoint: " message]});
+%!   end_try_catch
+%! endfor
 
 % Surfaces: refinement, elevation and derivatives in u and in v, the README's lines.
 %!function r = surface_recipes (du, dv, P, Ku, Kv, Xu, Xv, t)

@@ -22,12 +22,18 @@ failed = 0;
 for i = 1:numel (files)
   file = fullfile (files(i).folder, files(i).name);
   if (isempty (regexp (fileread (file), '^%!(assert|error|test)', "lineanchors", "once")))
-    continue;  % a file without host tests (the build script, the demo)
+    continue;  % a file without host tests (the build script)
   endif
-  [n, nmax] = test (file, "quiet", stdout);
+  [n, nmax, ~, ~, nskip, nrtskip] = test (file, "quiet", stdout);
   printf ("%-28s %d of %d passed\n", files(i).name, n, nmax);
   passed += n;
   failed += nmax - n;
+  if (nskip + nrtskip > 0)
+    % Every host test runs here: one that skips itself lacks what it needs (the
+    % parallel package for curveparallel's), and counts as failed.
+    printf ("%-28s %d skipped, counted as failed\n", "", nskip + nrtskip);
+    failed += nskip + nrtskip;
+  endif
   if (nmax == 0)
     failed += 1;  % tests that did not parse
   endif

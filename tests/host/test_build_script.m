@@ -35,6 +35,24 @@ build_plugins (outdir);
 [passed, failed] = check ("rebuilt while loaded, they answer at once", ...
   isequal (curvepoint (2, P, K, [0 0.5 1 3]), expected), passed, failed);
 
+% From a copy of toolbox/ alone, without the sources beside it, the message names the
+% call that takes them from elsewhere.
+copy = tempname ();
+mkdir (copy);
+copyfile (fullfile (root, "toolbox", "build_plugins.m"), copy);
+cd (copy);
+try
+  build_plugins (fullfile (copy, "out"));
+  err = struct ("identifier", "", "message", "");
+catch err
+end_try_catch
+[passed, failed] = check ("toolbox/ copied alone: names build_plugins(outdir, root)", ...
+  strcmp (err.identifier, "build_plugins:sources") ...
+  && ! isempty (strfind (err.message, "build_plugins(outdir, root)")), passed, failed);
+cd (fullfile (root, "toolbox"));
+confirm_recursive_rmdir (false);
+rmdir (copy, "s");
+
 % A help file alone, with no plug-in beside it, says what to do.
 cd (tempdir);
 rmpath (outdir);

@@ -11,8 +11,9 @@ tarball = make_absolute_filename (args{1});
 prefix = make_absolute_filename (args{2});
 mkdir (prefix);
 pkg ("prefix", prefix, prefix);
+% The package goes into the prefix alone; the system's packages stay visible, as for a
+% user (curveparallel's tests load the parallel package).
 pkg ("local_list", fullfile (prefix, "octave_packages"));
-pkg ("global_list", fullfile (prefix, "octave_packages_global"));
 pkg ("install", "-local", tarball);
 pkg ("load", "bsplinecurves");
 
@@ -50,6 +51,52 @@ function ok = one_sentence_each (names)
                           && numel (strfind (lines{find (strcmp (fcns, n), 1)}, ".")) == 1, names));
 endfunction
 
+% Every function that help Contents lists and every name on a "See also" line of the
+% package's help texts resolves, with which and help, to a file of the installed package;
+% no help text sends the user to the README, which the package does not hold. Prints
+% what fails.
+function ok = references_resolve_inside (prefix)
+  info = pkg ("list", "bsplinecurves"){1};
+  files = [dir(fullfile (info.dir, "*.m")); dir(fullfile (info.archprefix, "*", "*.m"))];
+  named = regexp (evalc ("help Contents"), '^\s+(\w+)\s+- ', "tokens", "lineanchors");
+  named = [{"Contents"}, named{:}];
+  by = repmat ({"help Contents"}, size (named));
+  for i = 1:numel (files)
+    [~, name] = fileparts (files(i).name);
+    text = get_help_text (name);
+    if (! isempty (strfind (text, "README")))
+      printf ("  help %s points to the README\n", name);
+      named{end+1} = "README";
+      by{end+1} = ["help " name];
+    endif
+    see_also = regexp (text, 'See also:?(.*?)(\n\s*\n|$)', "tokens", "once");
+    if (! isempty (see_also))
+      refs = lower (regexp (see_also{1}, '[A-Za-z]\w*', "match"));
+      named = [named, refs];
+      by = [by, repmat({["help " name]}, size (refs))];
+    endif
+  endfor
+  inside = @(n) strncmp (which (n), prefix, numel (prefix)) && ! isempty (get_help_text (n));
+  resolves = cellfun (inside, named);
+  for i = find (! resolves)
+    printf ("  %s (named by %s) does not resolve inside the package\n", named{i}, by{i});
+  endfor
+  ok = numel (named) > 8 && all (resolves);
+endfunction
+
+% The installed package's version and date are those on line 2 of toolbox/Contents.m,
+% and its licence is LICENSE.
+function ok = facts_from_the_tree (root)
+  info = pkg ("list", "bsplinecurves"){1};
+  line = strsplit (fileread (fullfile (root, "toolbox", "Contents.m")), "\n"){2};
+  [version, day] = regexp (line, '^% Version (\S+) (\S+)$', "tokens", "once"){:};
+  licence = fileread (fullfile (info.dir, "packinfo", "COPYING"));
+  ok = strcmp (info.version, version) ...
+       && strcmp (info.date, datestr (datenum (day, "dd-mmm-yyyy"), "yyyy-mm-dd")) ...
+       && strcmp (licence, fileread (fullfile (root, "LICENSE")));
+endfunction
+
+root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));
 P = [0 1 3 4 5; 0 2 3 1 0];
 K = [0 0 0 1 2 3 3 3];
 plugins = {"curvepoint", "curvediff", "curverefine", "curveraise"};
@@ -63,7 +110,9 @@ checks = {
   "test curvepoint runs its host tests and passes", @() test_passes ("curvepoint")
   "pkg test runs every host test and passes", @() pkg_test_passes ("bsplinecurves", 200)
   "help Contents and help bsplinecurves answer", @() ! isempty (strfind (evalc ("help Contents"), "curvepoint")) && ! isempty (strfind (evalc ("help bsplinecurves"), "Recipes"))
-  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo", "surfacepoint"}])
+  "names in help Contents and See also resolve inside", @() references_resolve_inside (prefix)
+  "version, date and licence as the tree has them", @() facts_from_the_tree (root)
+  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo", "curveparallel", "surfacepoint"}])
   "a demo per plug-in draws its figure", @() all (cellfun (@demo_runs, plugins))
 };
 passed = 0;
