@@ -7,23 +7,35 @@
 #   make package build the Octave package tarball into build/package
 #   make fuzz    run each fuzz target at length (FUZZ_TIME seconds, FUZZ_RUNS executions)
 #   make memcheck  the host tests under valgrind
-# Variables: FUZZ_SECONDS (time per fuzz target in make test), JOBS.
+# Each target first runs scripts/install-deps.sh with the packages it needs (build, demo,
+# test or bench): as root it installs what is missing, as another user it names it.
+# Variables: FUZZ_SECONDS (time per fuzz target in make test; its default is in
+# tests/CMakeLists.txt), JOBS.
 
 BUILD      := build
 SAN_BUILD  := build/sanitize
-FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE     := octave-cli --norc --no-history --quiet
 
 MAKEFLAGS += --no-print-directory
+DEPS       := deps-build deps-demo deps-test deps-bench
 
-.PHONY: all build build-tests sanitize deps test demo bench package fuzz fuzz-seeds memcheck clean
+.PHONY: all build plugins build-tests sanitize $(DEPS) test demo bench package fuzz \
+        fuzz-seeds memcheck clean
 
 all: build
 
+# The packages each target needs (scripts/install-deps.sh build, demo, test, bench).
+$(DEPS): deps-%:
+	@bash scripts/install-deps.sh $*
+
 # The plug-ins need only Octave's development files, CMake and a compiler; the tests
-# (GoogleTest) are configured in by make test.
-build:
+# (GoogleTest) are configured in by make test. plugins is the build alone, for the targets
+# that have run their own dependency step.
+build: deps-build
+	@$(MAKE) plugins
+
+plugins:
 	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -32,32 +44,32 @@ build-tests:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Stand-in plug-ins, unit and entry tests and fuzz targets under ASan and UBSan (clang).
+# The fuzz tests run for FUZZ_SECONDS and FUZZ_RUNS when given, else for the defaults
+# of tests/CMakeLists.txt.
+FUZZ_LIMITS = $(if $(FUZZ_SECONDS),-DFUZZ_SECONDS=$(FUZZ_SECONDS),-UFUZZ_SECONDS) \
+              $(if $(FUZZ_RUNS),-DFUZZ_RUNS=$(FUZZ_RUNS),-UFUZZ_RUNS)
 sanitize:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCURVE_HOST_PLUGINS=OFF \
-	  -DCURVE_SANITIZE=ON -DCURVE_TESTS=ON -DCURVE_FUZZ=ON -DCURVE_WERROR=ON -DFUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	  -DCURVE_SANITIZE=ON -DCURVE_TESTS=ON -DCURVE_FUZZ=ON -DCURVE_WERROR=ON \
+	  $(FUZZ_LIMITS) >/dev/null
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-deps:
-	@bash scripts/install-deps.sh
-
-test: deps
+test: deps-test
 	$(MAKE) build-tests
 	$(MAKE) sanitize
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
-demo: deps build
+demo: deps-demo
+	@$(MAKE) plugins
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
 
-# Each entry's fuzz target from its seed corpus, for FUZZ_TIME seconds or FUZZ_RUNS
-# executions each (not part of make test, which runs them briefly).
+# The fuzz tests of make test at length: each entry's fuzz target from its seed corpus,
+# for FUZZ_TIME seconds, or FUZZ_RUNS executions when given, each, one after the other.
 FUZZ_TIME ?= 600
-FUZZ_RUNS ?= -1
-fuzz: deps sanitize
-	@status=0; for target in $(SAN_BUILD)/tests/fuzz_*; do \
-	  name=$${target##*/fuzz_}; \
-	  bash tests/fuzz/run_fuzz.sh $$target $(FUZZ_TIME) tests/fuzz/corpus/$$name \
-	    $(SAN_BUILD)/fuzz-work/$$name $(FUZZ_RUNS) || status=1; \
-	done; exit $$status
+fuzz: deps-test
+	$(MAKE) sanitize FUZZ_SECONDS=$(FUZZ_TIME) $(if $(FUZZ_RUNS),FUZZ_RUNS=$(FUZZ_RUNS))
+	@status=0; ctest --test-dir $(SAN_BUILD) -L fuzz --output-on-failure || status=1; \
+	  cat $(SAN_BUILD)/fuzz-work/*/summary.txt; exit $$status
 
 # Rewrites the committed seed corpus tests/fuzz/corpus/ from tests/fuzz/make_seeds.cpp.
 fuzz-seeds: sanitize
@@ -65,7 +77,8 @@ fuzz-seeds: sanitize
 	$(SAN_BUILD)/tests/make_seeds tests/fuzz/corpus
 
 # The host tests once under valgrind (also part of make test).
-memcheck: deps build
+memcheck: deps-test
+	@$(MAKE) plugins
 	@bash tests/memcheck/run_memcheck.sh $(BUILD)/toolbox $(BUILD)/memcheck.log
 
 # The Octave package: pkg install compiles the plug-ins on the user's machine.
@@ -74,8 +87,7 @@ package:
 
 # Timings in the host, in-process and of SciPy on the same curves (installed here when
 # missing, as root); prints a table and asserts nothing.
-bench:
-	@bash scripts/install-deps.sh bench
+bench: deps-bench
 	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run_bench.sh $(BUILD)

@@ -11,39 +11,33 @@
 
 namespace {
 
-void check_class(const mxArray* arg, const char* fn, const char* name, const char* shape) {
+void check_class(const char* fn, const mxArray* arg, const char* name, const char* shape) {
   if (mxIsDouble(arg) && !mxIsComplex(arg) && !mxIsSparse(arg)) return;
   const char* given = !mxIsDouble(arg) ? mxGetClassName(arg)
                       : mxIsComplex(arg) ? "complex double" : "sparse double";
-  report(fn, "class", "%s must be a real, full double %s, got %s", name, shape, given);
+  report(fn, Kind::Class, "%s must be a real, full double %s, got %s", name, shape, given);
 }
 
 // The host folds trailing dimensions into the column count, so a 1 x 2 x 2 argument would
 // read as 1 x 4: anything beyond two dimensions is rejected instead.
-void check_two_dimensions(const mxArray* arg, const char* fn, const char* name) {
+void check_two_dimensions(const char* fn, const mxArray* arg, const char* name) {
   const std::size_t ndims = mxGetNumberOfDimensions(arg);
   if (ndims <= 2) return;
   const mwSize* dims = mxGetDimensions(arg);
   char shape[128] = "";
   int at = 0;
   for (std::size_t i = 0; i < ndims && at < static_cast<int>(sizeof shape) - 24; ++i)
-    at += std::snprintf(shape + at, sizeof shape - at, i ? "x%zu" : "%zu",
-                        static_cast<std::size_t>(dims[i]));
-  report(fn, "size", "%s must have two dimensions, got a %s array", name, shape);
-}
-
-int checked_count(std::size_t count, const char* fn, const char* name, const char* what) {
-  if (count > static_cast<std::size_t>(INT_MAX))
-    report(fn, "size", "too many %s in %s (%zu; at most %d)", what, name, count, INT_MAX);
-  return static_cast<int>(count);
+    at += std::snprintf(shape + at, sizeof shape - at, i ? "x%llu" : "%llu",
+                        static_cast<unsigned long long>(dims[i]));
+  report(fn, Kind::Size, "%s must have two dimensions, got a %s array", name, shape);
 }
 
 void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, KnotCount count) {
   const bool exact = count == KnotCount::Exactly;
   const std::int64_t needed = static_cast<std::int64_t>(nc) + d + 1;
   if (exact ? K.count == needed : K.count >= needed) return;
-  report(fn, "knots", "knot vector needs %s %lld values for %d control points of degree %d, "
-         "got %lld", exact ? "exactly" : "at least", static_cast<long long>(needed), nc, d,
+  report(fn, Kind::Knots, "knot vector needs %s %lld values for %d control points of degree "
+         "%d, got %lld", exact ? "exactly" : "at least", static_cast<long long>(needed), nc, d,
          static_cast<long long>(K.count));
 }
 
@@ -51,27 +45,48 @@ void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, KnotCo
 void check_knots_finite_sorted(const char* fn, const HostMatrix& K, std::int64_t n) {
   for (std::int64_t i = 0; i < n; ++i) {
     if (!std::isfinite(K.data[i]))
-      report(fn, "knots", "knot vector must be finite, but knot %lld is %s",
+      report(fn, Kind::Knots, "knot vector must be finite, but knot %lld is %s",
              static_cast<long long>(i + 1), show(K.data[i]).text);
     if (i > 0 && K.data[i] < K.data[i - 1])
-      report(fn, "knots", "knot vector must be non-decreasing, but knot %lld (%s) is less "
-             "than knot %lld (%s)", static_cast<long long>(i + 1), show(K.data[i]).text,
+      report(fn, Kind::Knots, "knot vector must be non-decreasing, but knot %lld (%s) is "
+             "less than knot %lld (%s)", static_cast<long long>(i + 1), show(K.data[i]).text,
              static_cast<long long>(i), show(K.data[i - 1]).text);
   }
 }
 
+// "<fn>:<kind>".
+struct Identifier {
+  char text[64];
+};
+Identifier identifier(const char* fn, Kind kind) {
+  Identifier id;
+  std::snprintf(id.text, sizeof id.text, "%s:%s", fn, kind_name(kind));
+  return id;
+}
+
 }  // namespace
 
-void report(const char* fn, const char* kind, const char* format, ...) {
-  char id[64];
+const char* kind_name(Kind kind) {
+  switch (kind) {
+    case Kind::Class: return "class";
+    case Kind::Size: return "size";
+    case Kind::Degree: return "degree";
+    case Kind::Increment: return "increment";
+    case Kind::Knots: return "knots";
+    case Kind::NewKnots: return "newknots";
+    case Kind::Column: return "column";
+  }
+  return "unknown";
+}
+
+void report(const char* fn, Kind kind, const char* format, ...) {
   char message[512];
-  std::snprintf(id, sizeof id, "%s:%s", fn, kind);
   va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
   // The text goes through "%s", so nothing in it is taken as a format.
-  mexErrMsgIdAndTxt(id, "%s\n", message);
+  mexErrMsgIdAndTxt(identifier(fn, kind).text, "%s\n", message);
   std::abort();  // the host's error routine does not return
 }
 
@@ -89,46 +104,59 @@ Number show(double x) {
   return n;
 }
 
-int read_int_scalar(const mxArray* arg, const char* fn, const char* name) {
-  check_class(arg, fn, name, "scalar");
-  check_two_dimensions(arg, fn, name);
-  const std::size_t rows = mxGetM(arg);
-  const std::size_t cols = mxGetN(arg);
+int checked_int(const char* fn, std::uint64_t count, const char* what, ...) {
+  if (count <= static_cast<std::uint64_t>(INT_MAX)) return static_cast<int>(count);
+  char text[256];
+  va_list args;
+  va_start(args, what);
+  std::vsnprintf(text, sizeof text, what, args);
+  va_end(args);
+  report(fn, Kind::Size, "too many %s (%llu; at most %d)", text,
+         static_cast<unsigned long long>(count), INT_MAX);
+}
+
+int read_int_scalar(const char* fn, const mxArray* arg, const char* name, Kind kind) {
+  check_class(fn, arg, name, "scalar");
+  check_two_dimensions(fn, arg, name);
+  const unsigned long long rows = mxGetM(arg);
+  const unsigned long long cols = mxGetN(arg);
   if (rows != 1 || cols != 1)
-    report(fn, name, "%s must be a scalar, got a %zux%zu matrix", name, rows, cols);
+    report(fn, kind, "%s must be a scalar, got a %llux%llu matrix", name, rows, cols);
   const double value = mxGetScalar(arg);
   // Truncation toward zero keeps every value above INT_MIN - 1 and below INT_MAX + 1.
   if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0))
-    report(fn, name, "%s must be finite and from %d to %d once truncated toward zero, got %s",
+    report(fn, kind, "%s must be finite and from %d to %d once truncated toward zero, got %s",
            name, INT_MIN, INT_MAX, show(value).text);
   return static_cast<int>(value);
 }
 
-HostMatrix read_matrix(const mxArray* arg, const char* fn, const char* name) {
-  check_class(arg, fn, name, "matrix");
-  check_two_dimensions(arg, fn, name);
+HostMatrix read_matrix(const char* fn, const mxArray* arg, const char* name) {
+  check_class(fn, arg, name, "matrix");
+  check_two_dimensions(fn, arg, name);
   HostMatrix m;
   m.data = mxGetPr(arg);
-  m.rows = checked_count(mxGetM(arg), fn, name, "rows");
-  m.cols = checked_count(mxGetN(arg), fn, name, "columns");
+  m.rows = checked_int(fn, mxGetM(arg), "rows in %s", name);
+  m.cols = checked_int(fn, mxGetN(arg), "columns in %s", name);
   m.count = static_cast<std::int64_t>(m.rows) * m.cols;
   return m;
 }
 
 void check_degree_at_least(const char* fn, int d, int low) {
-  if (d < low) report(fn, "degree", "degree must be at least %d, got %d", low, d);
+  if (d < low) report(fn, Kind::Degree, "degree must be at least %d, got %d", low, d);
 }
 
 void check_degree(const char* fn, int d, int low, int nc) {
   check_degree_at_least(fn, d, low);
   if (d > nc - 1)
-    report(fn, "degree", "degree %d needs at least %lld control points, got %d", d,
+    report(fn, Kind::Degree, "degree %d needs at least %lld control points, got %d", d,
            static_cast<long long>(d) + 1, nc);
 }
 
-void check_knot_row(const char* fn, const HostMatrix& K) {
-  if (K.rows != 1)
-    report(fn, "knots", "knot vector must be a single row, got a %dx%d matrix", K.rows, K.cols);
+void check_knot_shape(const char* fn, const HostMatrix& K, KnotShape shape) {
+  const bool row = shape == KnotShape::Row;
+  if (row ? K.rows == 1 : K.rows <= 1 || K.cols <= 1) return;
+  report(fn, Kind::Knots, "knot vector must be %s, got a %dx%d matrix",
+         row ? "a single row" : "a row or a column", K.rows, K.cols);
 }
 
 void check_knots(const char* fn, const HostMatrix& K, int nc, int d, KnotCount count) {
@@ -137,3 +165,19 @@ void check_knots(const char* fn, const HostMatrix& K, int nc, int d, KnotCount c
 }
 
 int row_length(const HostMatrix& row) { return row.count == 0 ? 0 : row.cols; }
+
+void warn_unless_row(const char* fn, const HostMatrix& row, const char* name, const char* symbol,
+                     const char* use) {
+  if (row.rows <= 1 || row.count == 0) return;
+  char message[512];
+  if (row.cols == 1) {
+    std::snprintf(message, sizeof message, "%s are a %dx1 column: only the first value is %s; "
+                  "pass a row, %s(:).', for all of them", name, row.rows, use, symbol);
+  } else {
+    std::snprintf(message, sizeof message, "%s are a %dx%d matrix: only the first %d values, "
+                  "%s(1:%d), are %s; pass a row, %s(:).', for all of them", name, row.rows,
+                  row.cols, row.cols, symbol, row.cols, use, symbol);
+  }
+  // No line feed at the end: the host then says where the call came from.
+  mexWarnMsgIdAndTxt(identifier(fn, Kind::Column).text, "%s", message);
+}

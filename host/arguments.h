@@ -1,15 +1,29 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Reading the host's arguments and the checks that several plug-ins share.
 //
-// Each check reports through the host's error routine, which does not return, with an
-// identifier "<plug-in>:<kind>" (kinds here: class, degree, size, knots) and a message
-// that says what was expected and what was given. Every check runs before an entry
-// allocates anything. A plug-in's own checks live in its folder, built on these.
+// Every function takes the plug-in's name first, then what it reads or checks, then what
+// that is checked against. A check reports through the host's error routine, which does
+// not return, with an identifier "<plug-in>:<kind>" and a message that says what was
+// expected and what was given. Every check runs before an entry allocates anything. A
+// plug-in's own checks live in its folder, built on these.
 #pragma once
 
 #include <cstdint>
 
 #include "host/host.h"
+
+// The second part of every identifier "<plug-in>:<kind>". Callers catch these, so they are
+// part of the interface: kind_name gives each one's text, and no other place spells it.
+enum class Kind {
+  Class,      // not a real, full double matrix
+  Size,       // more than two dimensions, or a count beyond int
+  Degree,     // the degree argument, or the degree a curve needs
+  Increment,  // curveraise's degree increment
+  Knots,      // the knot vector
+  NewKnots,   // curverefine's new knots
+  Column,     // the warning of a row argument given with several rows
+};
+const char* kind_name(Kind kind);
 
 // A real, full double argument: its data and sizes, both counts checked to fit int.
 // Every read of it is bounded by count = rows * cols.
@@ -26,8 +40,10 @@ struct HostMatrix {
 #define CURVE_PRINTF_FORMAT
 #endif
 
-// Ends the call with identifier "<fn>:<kind>" and the printf-formatted message.
-[[noreturn]] void report(const char* fn, const char* kind, const char* format, ...)
+// Ends the call with identifier "<fn>:<kind>" and the printf-formatted message. Sizes go
+// in as long long or unsigned long long (%lld, %llu): the C runtime of Windows does not
+// know %zu.
+[[noreturn]] void report(const char* fn, Kind kind, const char* format, ...)
     CURVE_PRINTF_FORMAT;
 
 // A double as messages print it: "NaN", "Inf", "-Inf" or the value.
@@ -36,13 +52,19 @@ struct Number {
 };
 Number show(double x);
 
+// count as an int. A count beyond int ends the call (kind Size) with "too many <what>
+// (<count>; at most 2147483647)", what formatted from the arguments after it.
+int checked_int(const char* fn, std::uint64_t count, const char* what, ...)
+    CURVE_PRINTF_FORMAT;
+
 // A scalar argument truncated toward zero to an int (2.9 gives 2, -0.5 gives 0); rejects
 // other classes, empty and non-scalar arguments, NaN, infinities and values outside int.
-// name ("degree", "increment") is also the kind of its identifier.
-int read_int_scalar(const mxArray* arg, const char* fn, const char* name);
+// name is the argument as messages call it; its errors but those of class and dimensions
+// have the given kind.
+int read_int_scalar(const char* fn, const mxArray* arg, const char* name, Kind kind);
 
-// A matrix argument; rejects other classes and counts beyond int (kind "size").
-HostMatrix read_matrix(const mxArray* arg, const char* fn, const char* name);
+// A matrix argument; rejects other classes, more than two dimensions and counts beyond int.
+HostMatrix read_matrix(const char* fn, const mxArray* arg, const char* name);
 
 // d >= low; no upper bound.
 void check_degree_at_least(const char* fn, int d, int low);
@@ -50,8 +72,11 @@ void check_degree_at_least(const char* fn, int d, int low);
 // low <= d <= nc - 1: enough control points for the degree.
 void check_degree(const char* fn, int d, int low, int nc);
 
-// A knot argument whose rows become the rows of a knot result must be a single row.
-void check_knot_row(const char* fn, const HostMatrix& K);
+// Row: the knot argument's rows become the rows of a knot result, so it must be a single
+// row. List: it is read as one list in storage order, so it may be a row or a column, but
+// not a matrix of several rows and columns.
+enum class KnotShape { Row, List };
+void check_knot_shape(const char* fn, const HostMatrix& K, KnotShape shape);
 
 enum class KnotCount { AtLeast, Exactly };
 
@@ -63,3 +88,12 @@ void check_knots(const char* fn, const HostMatrix& K, int nc, int d,
 // The number of values a row argument holds: its column count, or 0 when it has no
 // elements (a 0 x 3 argument counts as empty).
 int row_length(const HostMatrix& row);
+
+// A row argument with more than one row and at least one value gives only its first
+// row_length values to the worker: says so through the host's warning routine, identifier
+// "<fn>:column", naming the shape given and the values used. name is the argument as
+// messages call it, symbol as the help does (U), use what the worker does with a value
+// (evaluated). Call it once every check has passed and before anything is allocated: a
+// user may turn the warning into an error, which ends the call there.
+void warn_unless_row(const char* fn, const HostMatrix& row, const char* name, const char* symbol,
+                     const char* use);

@@ -1,33 +1,47 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# install-deps.sh [bench]: brings in the Debian packages that the build, the tests and the
-# demo need. As root it installs what is missing; otherwise it names the missing packages
-# and stops. With "bench" it also brings in SciPy, the benchmark's peer; that one is
-# optional: when it cannot be installed the script says so and the benchmark runs without
-# the SciPy columns.
+# install-deps.sh TARGET: brings in the Debian packages that make TARGET needs, and only
+# those: build, demo, test or bench. This is the one list of them. As root it installs
+# what is missing; as another user it names the missing packages and stops. bench's
+# SciPy peer is optional: when it cannot be installed the script says so and the
+# benchmark runs without the SciPy columns.
 set -eu
 
-packages=(
+build=(
+  g++ cmake make             # the compiler and the build
   octave octave-dev          # the host and its mex.h / mkoctfile
-  cmake make g++             # the build
+)
+plots=(gnuplot-nox fonts-freefont-otf)   # Octave's plot and print -dsvg, with no display
+demo=("${build[@]}" "${plots[@]}")
+test=(
+  "${build[@]}"
   libgtest-dev               # unit and entry tests
-  libbenchmark-dev           # in-process benchmarks
   clang libclang-rt-14-dev   # sanitizer and libFuzzer builds
   valgrind                   # memcheck of the host tests
-  gnuplot-nox fonts-freefont-otf  # the package test runs the demos' plots unseen
+  g++-mingw-w64-x86-64       # the Windows cross-compile of every product source
+  octave-parallel            # host tests that split work across processes
+  "${plots[@]}"              # the package test runs the demos' plots unseen
 )
-bench_packages=(python3-scipy python3-numpy)   # SciPy's BSpline beside ours in make bench
+bench=(
+  "${build[@]}"
+  libbenchmark-dev           # in-process benchmarks
+  libsisl-dev                # SISL, a peer in the in-process benchmarks
+  octave-parallel            # the all-cores rows
+)
+bench_optional=(python3-scipy python3-numpy)   # SciPy's BSpline beside ours
 
-with_bench=0
 case "${1:-}" in
-  "") ;;
-  bench) with_bench=1 ;;
-  *) echo "usage: install-deps.sh [bench]" >&2; exit 2 ;;
+  build) required=("${build[@]}") ;;
+  demo) required=("${demo[@]}") ;;
+  test) required=("${test[@]}") ;;
+  bench) required=("${bench[@]}") ;;
+  *) echo "usage: install-deps.sh build|demo|test|bench" >&2; exit 2 ;;
 esac
+target=$1
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
-  echo "Not a Debian system: install the equivalents of: ${packages[*]}" >&2
-  [ $with_bench -eq 1 ] && echo "For the SciPy columns of make bench: ${bench_packages[*]}" >&2
+  echo "Not a Debian system: install the equivalents of: ${required[*]}" >&2
+  [ "$target" = bench ] && echo "For the SciPy columns of make bench: ${bench_optional[*]}" >&2
   command -v mkoctfile >/dev/null && command -v cmake >/dev/null && exit 0
   exit 1
 fi
@@ -50,21 +64,23 @@ install() {
   }
 }
 
-mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing < <(missing_of "${required[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "make $target needs these Debian packages, which are missing: ${missing[*]}" >&2
     echo "Install them with: sudo apt-get install ${missing[*]}" >&2
     exit 1
   fi
   install "${missing[@]}"
 fi
 
-[ $with_bench -eq 1 ] || exit 0
-mapfile -t missing < <(missing_of "${bench_packages[@]}")
+[ "$target" = bench ] || exit 0
+mapfile -t missing < <(missing_of "${bench_optional[@]}")
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Not root: make bench runs without the SciPy columns. For them: sudo apt-get install ${missing[*]}" >&2
+  echo "Not root: make bench runs without the SciPy columns." \
+       "For them: sudo apt-get install ${missing[*]}" >&2
   exit 0
 fi
-install "${missing[@]}" || echo "Could not install ${missing[*]}: make bench runs without the SciPy columns" >&2
+install "${missing[@]}" ||
+  echo "Could not install ${missing[*]}: make bench runs without the SciPy columns" >&2

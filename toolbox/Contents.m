@@ -20,7 +20,7 @@
 % A curve is its degree d, its control points P (DIM x NC, one column per point) and its
 % knot vector K (NC+D+1 non-decreasing values). Every plug-in checks its input before it
 % allocates anything. A wrong number of arguments or results gets the plug-in's count
-% message ("Four inputs required", ...), which carries no identifier; every other
-% rejection has one, such as curvepoint:knots.
+% message ("curvepoint: Four inputs required", ...), which carries no identifier;
+% every other rejection has one, such as curvepoint:knots.
 
 % SPDX-License-Identifier: BSD-3-Clause

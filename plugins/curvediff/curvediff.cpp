@@ -2,24 +2,29 @@
 // [Q, K'] = curvediff(d, P, K): the derivative of a B-spline curve as a B-spline curve.
 #include "host/arguments.h"
 #include "host/host.h"
-#include "plugins/curvediff/curvediff_checks.h"
 #include "plugins/curvediff/derivative_curve.h"
 
 namespace {
 enum { IN_DEGREE, IN_POINTS, IN_KNOTS, IN_COUNT };
 enum { OUT_POINTS, OUT_KNOTS, OUT_COUNT };
 const char* const kName = "curvediff";
+
+// At least 2 control points, the fewest that have a derivative curve.
+void check_point_count(const char* fn, const HostMatrix& P) {
+  if (P.cols < 2)
+    report(fn, Kind::Size, "the derivative needs at least 2 control points, got %d", P.cols);
+}
 }  // namespace
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != IN_COUNT) mexErrMsgTxt("Three inputs required\n");
   if (nlhs > OUT_COUNT) mexErrMsgTxt("Two output required maximum\n");
-  const int d = read_int_scalar(prhs[IN_DEGREE], kName, "degree");
-  const HostMatrix P = read_matrix(prhs[IN_POINTS], kName, "control points");
-  const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
+  const int d = read_int_scalar(kName, prhs[IN_DEGREE], "degree", Kind::Degree);
+  const HostMatrix P = read_matrix(kName, prhs[IN_POINTS], "control points");
+  const HostMatrix K = read_matrix(kName, prhs[IN_KNOTS], "knot vector");
   check_degree_at_least(kName, d, 1);
   check_point_count(kName, P);
-  check_knot_row(kName, K);
+  check_knot_shape(kName, K, KnotShape::Row);
   // Exactly nc + d + 1 knots: a transposed control-point matrix cannot pass for a curve.
   check_knots(kName, K, P.cols, d, KnotCount::Exactly);
   // The host hands max(nlhs, 1) slots: slot 0 always exists, slot 1 only when two results

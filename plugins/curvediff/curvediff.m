@@ -27,8 +27,9 @@
 %   than 2 control points, more than two dimensions, or more than 2^31-1 rows or
 %   columns), curvediff:knots (not a single row, not exactly NC+D+1 values, which also
 %   catches transposed control points, not finite, or decreasing). The counts are
-%   checked first, with messages that carry no identifier: "Three inputs required",
-%   "Two output required maximum".
+%   checked first, with messages that carry no identifier, shown as "error: curvediff:
+%   Three inputs required" and "error: curvediff: Two output required maximum"
+%   (err.message without the "error: ").
 %
 %   Example
 %     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])
@@ -39,9 +40,9 @@
 % SPDX-License-Identifier: BSD-3-Clause
 
 function [Q, KD] = curvediff(d, P, K) %#ok<STOUT,INUSD>
-  error('curvediff:notbuilt', ['curvediff: the compiled plug-in curvediff.' mexext ' is not on the ' ...
-         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
-         'the folder that holds it']);
+  error('curvediff:notbuilt', ['curvediff: the compiled plug-in curvediff.' mexext ...
+         ' is not on the path: build it (make, or build_plugins in the toolbox ' ...
+         'folder) and addpath the folder that holds it']);
 end
 
 % Demo: the derivative curve (the hodograph) and its control polygon.
@@ -82,9 +83,10 @@ end
 %! assert (Q, [4 NaN 6; 2 Inf 0]);
 %! assert (KD, [0 0.5 0.5 1]);
 
-% The derivative curve matches central differences of the curve.
+% The derivative curve matches central differences of the curve. Pc and Kc are the
+% tests' cubic with a double knot (cubic_2d in tests/support/fixtures.h).
 %!test
-%! Pc = [0 1 3 3 5 6 8 9; 0 3 4 1 2 5 0 2];
+%! Pc = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];
 %! Kc = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
 %! [Q, KD] = curvediff (3, Pc, Kc);
 %! u = [0.1 0.7 1.2 2 2.9];
@@ -153,11 +155,13 @@ end
 
 % A rejected call leaves the session working.
 %!test
+%! err = [];
 %! try
 %!   curvediff (2, P, [0 0 1 0.5 1 1]);
 %! catch err
-%!   assert (err.identifier, "curvediff:knots");
 %! end_try_catch
+%! assert (! isempty (err), "the call was not rejected");
+%! assert (err.identifier, "curvediff:knots");
 %! assert (curvediff (2, P, K), [2 2; 4 -4]);
 
 % The help text answers.

@@ -9,7 +9,10 @@
 %     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the first
 %        NC+D+1 are used. A row or a column, not a matrix.
 %     U  parameters, a 1 x NU row. Only the columns count: a column gives the point at
-%        its first value, an M x N matrix the points at its first N values.
+%        its first value, an M x N matrix the points at its first N values, each with
+%        the warning curvepoint:column ("parameters are a 100x1 column: only the first
+%        value is evaluated; pass a row, U(:).', for all of them").
+%        warning('off', 'curvepoint:column') silences it.
 %
 %   Result
 %     R  DIM x NU: column i is the point of the curve at U(i). An empty U gives a
@@ -26,8 +29,9 @@
 %   matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
 %   curvepoint:knots (a matrix, too few, not finite, or decreasing), curvepoint:size
 %   (more than two dimensions, or more than 2^31-1 rows or columns). The counts are
-%   checked first, with messages that carry no identifier: "Four inputs required",
-%   "One output required".
+%   checked first, with messages that carry no identifier, shown as "error: curvepoint:
+%   Four inputs required" and "error: curvepoint: One output required" (err.message
+%   without the "error: ").
 %
 %   Example
 %     P = [0 1 3 4 5; 0 2 3 1 0];          % a planar quadratic with 5 control points
@@ -40,9 +44,9 @@
 % SPDX-License-Identifier: BSD-3-Clause
 
 function R = curvepoint(d, P, K, U) %#ok<STOUT,INUSD>
-  error('curvepoint:notbuilt', ['curvepoint: the compiled plug-in curvepoint.' mexext ' is not on the ' ...
-         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
-         'the folder that holds it']);
+  error('curvepoint:notbuilt', ['curvepoint: the compiled plug-in curvepoint.' mexext ...
+         ' is not on the path: build it (make, or build_plugins in the toolbox ' ...
+         'folder) and addpath the folder that holds it']);
 end
 
 % Demo: the curve and its control polygon.
@@ -68,9 +72,7 @@ end
 
 % Shapes: results are sized from the arguments.
 %!assert (size (curvepoint (2, ones (3, 5), K, linspace (0, 3, 7))), [3 7])
-%!assert (curvepoint (2, P, K, [0.5; 1; 3]), [1; 1.625])
 %!assert (curvepoint (2, P, K', 0.5), [1; 1.625])
-%!assert (curvepoint (2, P, K, [0.5 3; 1 0]), [1 2; 1.625 2.5])
 %!assert (size (curvepoint (2, P, K, [])), [2 0])
 %!assert (size (curvepoint (2, P, K, zeros (1, 0))), [2 0])
 %!assert (size (curvepoint (2, P, K, zeros (0, 3))), [2 0])
@@ -78,6 +80,31 @@ end
 %!assert (curvepoint (2.9, P, K, 0.5), [1; 1.625])
 %!assert (curvepoint (-0.5, [4 6], [0 1 2], 1.5), 6)
 %!assert (curvepoint (2, P, [K 7 8], 0.5), [1; 1.625])
+
+% Parameters of several rows: only the columns count, and the warning curvepoint:column
+% says what was given and what was used.
+%!warning id=curvepoint:column assert (curvepoint (2, P, K, [0.5; 1; 3]), [1; 1.625])
+%!warning id=curvepoint:column assert (curvepoint (2, P, K, [0.5 3; 1 0]), [1 2; 1.625 2.5])
+%!warning <^curvepoint: parameters are a 3x1 column: only the first value is evaluated; pass a row, U\(:\)\.', for all of them$> curvepoint (2, P, K, [0.5; 1; 3]);
+%!warning <^curvepoint: parameters are a 2x2 matrix: only the first 2 values, U\(1:2\), are evaluated; pass a row, U\(:\)\.', for all of them$> curvepoint (2, P, K, [0.5 3; 1 0]);
+%!test
+%! ## warning ("off", "curvepoint:column") silences it; turned into an error, it ends the
+%! ## call before anything is made, and the session goes on.
+%! state = warning ("query", "curvepoint:column");
+%! restore = onCleanup (@() warning (state.state, "curvepoint:column"));
+%! warning ("off", "curvepoint:column");
+%! lastwarn ("");
+%! assert (curvepoint (2, P, K, [0.5; 1; 3]), [1; 1.625]);
+%! assert (lastwarn (), "");
+%! warning ("error", "curvepoint:column");
+%! err = [];
+%! try
+%!   curvepoint (2, P, K, [0.5; 1; 3]);
+%! catch err
+%! end_try_catch
+%! assert (! isempty (err), "the warning did not become an error");
+%! assert (err.identifier, "curvepoint:column");
+%! assert (curvepoint (2, P, K, [0.5 1 3]), [1 2 5; 1.625 2.5 0]);
 
 % No result requested: the point still goes to ans.
 %!test
@@ -130,11 +157,13 @@ end
 
 % A rejected call leaves the session working.
 %!test
+%! err = [];
 %! try
 %!   curvepoint (2, [0 1; 0 1], [0 0 0 1 1], 0.5);
 %! catch err
-%!   assert (err.identifier, "curvepoint:degree");
 %! end_try_catch
+%! assert (! isempty (err), "the call was not rejected");
+%! assert (err.identifier, "curvepoint:degree");
 %! assert (curvepoint (2, P, K, 1), [2; 2.5]);
 
 % The help text answers.

@@ -18,13 +18,13 @@ const char* const kName = "curveraise";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != IN_COUNT) mexErrMsgTxt("Four inputs required\n");
   if (nlhs > OUT_COUNT) mexErrMsgTxt("Maximum of two outputs required\n");
-  const int d = read_int_scalar(prhs[IN_DEGREE], kName, "degree");
-  const HostMatrix P = read_matrix(prhs[IN_POINTS], kName, "control points");
-  const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
-  const int t = read_int_scalar(prhs[IN_INCREMENT], kName, "increment");
+  const int d = read_int_scalar(kName, prhs[IN_DEGREE], "degree", Kind::Degree);
+  const HostMatrix P = read_matrix(kName, prhs[IN_POINTS], "control points");
+  const HostMatrix K = read_matrix(kName, prhs[IN_KNOTS], "knot vector");
+  const int t = read_int_scalar(kName, prhs[IN_INCREMENT], "increment", Kind::Increment);
   check_degree(kName, d, 1, P.cols);
   check_raised_degree(kName, d, t, kLogFactorialTable);
-  check_knot_row(kName, K);
+  check_knot_shape(kName, K, KnotShape::Row);
   const RaiseRoom room = check_raise_room(kName, P, K, d, t);
   check_knots(kName, K, P.cols, d);
   check_clamped(kName, K, P.cols, d);

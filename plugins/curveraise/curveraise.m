@@ -39,7 +39,8 @@
 %   end value more than D+1 times or an interior one more than D times),
 %   curveraise:size (more than two dimensions, a count beyond 2^31-1 or a result too
 %   large to hold). The counts are checked first, with messages that carry no
-%   identifier: "Four inputs required", "Maximum of two outputs required".
+%   identifier, shown as "error: curveraise: Four inputs required" and "error:
+%   curveraise: Maximum of two outputs required" (err.message without the "error: ").
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot
@@ -53,9 +54,9 @@
 % SPDX-License-Identifier: BSD-3-Clause
 
 function [Q, KQ] = curveraise(d, P, K, t) %#ok<STOUT,INUSD>
-  error('curveraise:notbuilt', ['curveraise: the compiled plug-in curveraise.' mexext ' is not on the ' ...
-         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
-         'the folder that holds it']);
+  error('curveraise:notbuilt', ['curveraise: the compiled plug-in curveraise.' mexext ...
+         ' is not on the path: build it (make, or build_plugins in the toolbox ' ...
+         'folder) and addpath the folder that holds it']);
 end
 
 % Demo: the raised control polygon of the same curve.
@@ -171,16 +172,16 @@ end
 
 % A rejected call leaves the session working.
 %!test
-%! try
-%!   curveraise (3, P, [0 1 2 3 4 5 6 7 8], 1);
-%! catch err
-%!   assert (err.identifier, "curveraise:knots");
-%! end_try_catch
-%! try
-%!   curveraise (3, P, K, 200);
-%! catch err
-%!   assert (err.identifier, "curveraise:increment");
-%! end_try_catch
+%! for c = {{[0 1 2 3 4 5 6 7 8], 1, "curveraise:knots"}, {K, 200, "curveraise:increment"}}
+%!   [Kc, t, id] = c{1}{:};
+%!   err = [];
+%!   try
+%!     curveraise (3, P, Kc, t);
+%!   catch err
+%!   end_try_catch
+%!   assert (! isempty (err), "the call was not rejected");
+%!   assert (err.identifier, id);
+%! endfor
 %! assert (size (curveraise (3, P, K, 1)), [2 7]);
 
 % The help text answers.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curveraise/curveraise_checks.h"
 
-#include <climits>
 #include <cstdint>
 
 #include "plugins/curveraise/raise_degree.h"
@@ -23,7 +22,7 @@ std::size_t block_bytes(const char* fn, const char* what, int t, std::int64_t ro
   std::int64_t n = 0;
   if (!product_within(raise_room(cols, t), rows, limit, &n) ||
       !product_within(n, static_cast<std::int64_t>(sizeof(double)), limit, &n))
-    report(fn, "size", "raising by %d needs a %s of %lld x %lld x %lld doubles, more than can "
+    report(fn, Kind::Size, "raising by %d needs a %s of %lld x %lld x %lld doubles, more than can "
            "be addressed", t, what, static_cast<long long>(t) + 1, static_cast<long long>(rows),
            static_cast<long long>(cols));
   return static_cast<std::size_t>(n);
@@ -32,12 +31,12 @@ std::size_t block_bytes(const char* fn, const char* what, int t, std::int64_t ro
 }  // namespace
 
 void check_raised_degree(const char* fn, int d, int t, int max_degree) {
-  if (t < 0) report(fn, "increment", "increment must be at least 0, got %d", t);
+  if (t < 0) report(fn, Kind::Increment, "increment must be at least 0, got %d", t);
   if (d > max_degree)
-    report(fn, "degree", "degree must be at most %d, got %d", max_degree, d);
+    report(fn, Kind::Degree, "degree must be at most %d, got %d", max_degree, d);
   const std::int64_t raised = static_cast<std::int64_t>(d) + t;
   if (raised > max_degree)
-    report(fn, "increment", "increment %d would raise degree %d to %lld; the new degree "
+    report(fn, Kind::Increment, "increment %d would raise degree %d to %lld; the new degree "
            "must be at most %d", t, d, static_cast<long long>(raised), max_degree);
 }
 
@@ -46,31 +45,26 @@ RaiseRoom check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix
   RaiseRoom room;
   room.point_bytes = block_bytes(fn, "control-point block", t, P.rows, P.cols);
   room.knot_bytes = block_bytes(fn, "knot block", t, 1, K.cols);
-  const std::int64_t points = raise_room(P.cols, t);
-  if (points > INT_MAX)
-    report(fn, "size", "raising by %d makes room for %lld control points; at most %d", t,
-           static_cast<long long>(points), INT_MAX);
-  const std::int64_t knots = raise_room(std::int64_t{P.cols} + d + 1, t);
-  if (knots > INT_MAX)
-    report(fn, "size", "raising by %d can give up to %lld knots; at most %d", t,
-           static_cast<long long>(knots), INT_MAX);
+  const std::int64_t nk = std::int64_t{P.cols} + d + 1;  // the knots read
+  checked_int(fn, raise_room(P.cols, t), "control points that raising by %d may give", t);
+  checked_int(fn, raise_room(nk, t), "knots that raising by %d may give", t);
   return room;
 }
 
 void check_clamped(const char* fn, const HostMatrix& K, int nc, int d) {
   const double* k = K.data;
   if (k[0] != k[d])
-    report(fn, "knots", "knot vector must be clamped: knots 1 to %d must be equal, but knot 1 "
+    report(fn, Kind::Knots, "knot vector must be clamped: knots 1 to %d must be equal, but knot 1 "
            "is %s and knot %d is %s", d + 1, show(k[0]).text, d + 1, show(k[d]).text);
   if (k[nc] != k[nc + d])
-    report(fn, "knots", "knot vector must be clamped: knots %d to %d must be equal, but knot "
+    report(fn, Kind::Knots, "knot vector must be clamped: knots %d to %d must be equal, but knot "
            "%d is %s and knot %d is %s", nc + 1, nc + d + 1, nc + 1, show(k[nc]).text,
            nc + d + 1, show(k[nc + d]).text);
   if (k[d + 1] == k[d])
-    report(fn, "knots", "the start value %s may occur at most %d times (degree + 1), but "
+    report(fn, Kind::Knots, "the start value %s may occur at most %d times (degree + 1), but "
            "knot %d is %s too", show(k[d]).text, d + 1, d + 2, show(k[d + 1]).text);
   if (k[nc - 1] == k[nc])
-    report(fn, "knots", "the end value %s may occur at most %d times (degree + 1), but "
+    report(fn, Kind::Knots, "the end value %s may occur at most %d times (degree + 1), but "
            "knot %d is %s too", show(k[nc]).text, d + 1, nc, show(k[nc - 1]).text);
 }
 
@@ -80,7 +74,7 @@ void check_interior_multiplicity(const char* fn, const HostMatrix& K, int nc, in
     int last = first;
     while (last + 1 <= nc - 1 && k[last + 1] == k[first]) ++last;
     if (last - first + 1 > most)
-      report(fn, "knots", "interior knot %s may occur at most %d times (the degree), but "
+      report(fn, Kind::Knots, "interior knot %s may occur at most %d times (the degree), but "
              "occurs %d times (knots %d to %d)", show(k[first]).text, most, last - first + 1,
              first + 1, last + 1);
     first = last + 1;

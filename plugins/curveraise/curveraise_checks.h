@@ -6,8 +6,8 @@
 
 #include "host/arguments.h"
 
-// 0 <= t (kind "increment"), d <= max_degree (kind "degree") and d + t <= max_degree
-// (kind "increment"): the old and the new degree within the coefficient table.
+// 0 <= t (kind Increment), d <= max_degree (kind Degree) and d + t <= max_degree
+// (kind Increment): the old and the new degree within the coefficient table.
 void check_raised_degree(const char* fn, int d, int t, int max_degree);
 
 // The byte counts of the two blocks the worker writes into (raise_room in raise_degree.h).
@@ -17,7 +17,7 @@ struct RaiseRoom {
 };
 
 // Both byte counts within the address range, and the most control points and knots that
-// raising by t can give within int (kind "size"). Needs only the counts, so it runs
+// raising by t can give within int (kind Size). Needs only the counts, so it runs
 // before any knot is read; K is a single row.
 RaiseRoom check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix& K, int d,
                            int t);

@@ -16,18 +16,21 @@ const char* const kName = "curverefine";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != IN_COUNT) mexErrMsgTxt("Four inputs required\n");
   if (nlhs > OUT_COUNT) mexErrMsgTxt("Maximum of two outputs required\n");
-  const int d = read_int_scalar(prhs[IN_DEGREE], kName, "degree");
-  const HostMatrix P = read_matrix(prhs[IN_POINTS], kName, "control points");
-  const HostMatrix K = read_matrix(prhs[IN_KNOTS], kName, "knot vector");
-  const HostMatrix X = read_matrix(prhs[IN_NEW_KNOTS], kName, "new knots");
+  const int d = read_int_scalar(kName, prhs[IN_DEGREE], "degree", Kind::Degree);
+  const HostMatrix P = read_matrix(kName, prhs[IN_POINTS], "control points");
+  const HostMatrix K = read_matrix(kName, prhs[IN_KNOTS], "knot vector");
+  const HostMatrix X = read_matrix(kName, prhs[IN_NEW_KNOTS], "new knots");
   check_degree(kName, d, 0, P.cols);
-  check_knot_row(kName, K);
+  check_knot_shape(kName, K, KnotShape::Row);
   // Only the columns count: a column of new knots inserts its first value.
   const int nx = row_length(X);
-  const int point_cols = result_columns(kName, "result control points", std::int64_t{P.cols} + nx);
-  const int knot_cols = result_columns(kName, "result knot vector", std::int64_t{K.cols} + nx);
+  const int point_cols =
+      checked_int(kName, std::int64_t{P.cols} + nx, "columns in the result control points");
+  const int knot_cols =
+      checked_int(kName, std::int64_t{K.cols} + nx, "columns in the result knot vector");
   check_knots(kName, K, P.cols, d, KnotCount::Exactly);
   check_new_knots(kName, X, nx, K, d, P.cols);
+  warn_unless_row(kName, X, "new knots", "X", "inserted");
   // The host hands max(nlhs, 1) slots: slot 0 always exists, slot 1 only when two results
   // are requested. Otherwise the knot result is still filled, then released.
   plhs[OUT_POINTS] = mxCreateDoubleMatrix(P.rows, point_cols, mxREAL);

@@ -12,7 +12,10 @@
 %     X  new knots, a 1 x NX row, non-decreasing, within [K(D+1), K(NC+1)]; values equal
 %        to existing knots raise their multiplicity. Only the columns count: a column
 %        inserts its first value only, an M x N matrix its first N values in storage
-%        order. An empty X ([], zeros(1,0), zeros(0,3)) returns the curve unchanged.
+%        order, each with the warning curverefine:column ("new knots are a 3x1 column:
+%        only the first value is inserted; pass a row, X(:).', for all of them");
+%        warning('off', 'curverefine:column') silences it. An empty X ([], zeros(1,0),
+%        zeros(0,3)) returns the curve unchanged.
 %
 %   Results
 %     Q   DIM x (NC+NX) control points.
@@ -25,8 +28,9 @@
 %   decreasing), curverefine:newknots (NaN, out of order, or outside the parameter
 %   range), curverefine:size (more than two dimensions, or more than 2^31-1 rows or
 %   columns, in an argument or a result). The counts are checked first, with messages
-%   that carry no identifier: "Four inputs required", "Maximum of two outputs
-%   required".
+%   that carry no identifier, shown as "error: curverefine: Four inputs required" and
+%   "error: curverefine: Maximum of two outputs required" (err.message without the
+%   "error: ").
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with 5 control points
@@ -41,9 +45,9 @@
 % SPDX-License-Identifier: BSD-3-Clause
 
 function [Q, KR] = curverefine(d, P, K, X) %#ok<STOUT,INUSD>
-  error('curverefine:notbuilt', ['curverefine: the compiled plug-in curverefine.' mexext ' is not on the ' ...
-         'path: build it (make, or build_plugins in the toolbox folder) and addpath ' ...
-         'the folder that holds it']);
+  error('curverefine:notbuilt', ['curverefine: the compiled plug-in curverefine.' mexext ...
+         ' is not on the path: build it (make, or build_plugins in the toolbox ' ...
+         'folder) and addpath the folder that holds it']);
 end
 
 % Demo: the refined control polygon lies closer to the same curve.
@@ -90,9 +94,10 @@ end
 %! assert (KR, [0 0.25 0.5 1]);
 
 % The refined curve is the same curve; knots inserted together or one by one give the
-% same knot vector.
+% same knot vector. Pc and Kc are the tests' cubic with a double knot (cubic_2d in
+% tests/support/fixtures.h).
 %!test
-%! Pc = [0 1 3 3 5 6 8 9; 0 3 4 1 2 5 0 2];
+%! Pc = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];
 %! Kc = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
 %! X = [0 0.2 1 1 1.5 2.25 2.9 3];
 %! [Q, KR] = curverefine (3, Pc, Kc, X);
@@ -112,12 +117,23 @@ end
 %!assert (curverefine (3.9, P, K, 0.5), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0])
 %!assert (curverefine (-0.5, [1 2], [0 0.5 1], 0.25), [1 1 2])
 
-% Sizes come from the arguments. No new knots: the curve unchanged. A column of new
-% knots inserts only its first value (the others are not read).
-%!test
+% Sizes come from the arguments. A column of new knots inserts only its first value (the
+% others are not read), and the warning curverefine:column says so.
+%!warning id=curverefine:column
 %! [Q, KR] = curverefine (3, P, K, [0.5; NaN; 7]);
 %! assert (Q, [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
 %! assert (KR, [0 0 0 0 0.5 0.5 1 1 1 1]);
+%!warning <^curverefine: new knots are a 3x1 column: only the first value is inserted; pass a row, X\(:\)\.', for all of them$> curverefine (3, P, K, [0.5; NaN; 7]);
+%!warning <^curverefine: new knots are a 2x2 matrix: only the first 2 values, X\(1:2\), are inserted; pass a row, X\(:\)\.', for all of them$> curverefine (3, P, K, [0.25 0.5; 0.5 1]);
+%!test
+%! ## warning ("off", "curverefine:column") silences it.
+%! state = warning ("query", "curverefine:column");
+%! restore = onCleanup (@() warning (state.state, "curverefine:column"));
+%! warning ("off", "curverefine:column");
+%! lastwarn ("");
+%! assert (curverefine (3, P, K, [0.5; 0.25]), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
+%! assert (lastwarn (), "");
+% No new knots: the curve unchanged.
 %!test
 %! for X = {[], zeros(1, 0), zeros(0, 3)}
 %!   [Q, KR] = curverefine (3, P, K, X{1});
@@ -178,11 +194,13 @@ end
 
 % A rejected call leaves the session working.
 %!test
+%! err = [];
 %! try
 %!   curverefine (3, P, K, [0.75 0.25]);
 %! catch err
-%!   assert (err.identifier, "curverefine:newknots");
 %! end_try_catch
+%! assert (! isempty (err), "the call was not rejected");
+%! assert (err.identifier, "curverefine:newknots");
 %! assert (curverefine (3, P, K, 0.5), [0 1 1.5 2.5 3 4; 0 2 2.5 2 1 0]);
 
 % The help text answers.

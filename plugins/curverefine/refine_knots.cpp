@@ -21,13 +21,14 @@ int refine_knots(int d, const double* P, int dim, int nc, const double* K, int /
   ColumnView result = column_view(Q, dim, nc + nx);
   const int n = nc - 1;
   const int m = n + d + 1;
+  // 2. The insertion: the stretch the new knots affect, then the backward sweep over it
+  //    (insert_knots.h); with no new knots, a copy.
   if (nx == 0) {
     copy_curve(points, result, K, Kr, dim, n, m);
   } else {
-    // 2-6. The stretch the new knots affect, then the backward sweep.
     insert_knots(d, points, dim, n, K, X, nx, result, Kr);
   }
-  // 7. The views go, P's first; the data stays.
+  // 3. The views go, P's first; the data stays.
   free_column_view(points);
   free_column_view(result);
   return 0;

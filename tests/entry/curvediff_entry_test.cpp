@@ -11,6 +11,7 @@
 #include "standin_host.h"
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
 
 using entry::Args;
 using standin::Call;
@@ -18,7 +19,7 @@ using standin::Call;
 namespace {
 
 using entry::kDegree, entry::kPoints, entry::kKnots;
-using entry::kInf, entry::kNaN;
+using numbers::kInf, numbers::kNaN;
 using entry::curve_args, entry::expect_clean;
 
 const standin::Plugin& plugin() { return entry::plugin("curvediff"); }
@@ -73,17 +74,14 @@ TEST(CurvediffEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curvediff", valid));
 }
 
-// One row per kind of input outside the preconditions; the class rows are generated above.
+TEST(CurvediffEntry, RejectsScalarsOfAnotherShapeOrOutOfRange) {
+  entry::expect_rejections(plugin(), 2, entry::scalar_rejections("curvediff", valid));
+}
+
+// One row per kind of input outside the preconditions; the class and scalar rows are
+// generated above.
 TEST(CurvediffEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   const entry::Rejection cases[] = {
-      {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curvediff:degree",
-       "degree must be a scalar, got a 0x0 matrix\n"},
-      {"NaN degree", valid().with(kDegree, standin::scalar(kNaN)), "curvediff:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got NaN\n"},
-      {"degree beyond int", valid().with(kDegree, standin::scalar(4294967296.0)),
-       "curvediff:degree", "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got 4294967296\n"},
       {"degree 0", valid().with(kDegree, standin::scalar(0)), "curvediff:degree",
        "degree must be at least 1, got 0\n"},
       {"degree -0.5 taken as 0", valid().with(kDegree, standin::scalar(-0.5)), "curvediff:degree",

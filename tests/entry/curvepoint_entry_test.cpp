@@ -10,6 +10,7 @@
 #include "standin_host.h"
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
 
 using entry::Args;
 using standin::Call;
@@ -18,7 +19,7 @@ using standin::Service;
 namespace {
 
 using entry::kDegree, entry::kPoints, entry::kKnots, entry::kFourth;
-using entry::kInf, entry::kNaN;
+using numbers::kInf, numbers::kNaN;
 using entry::curve_args, entry::expect_clean;
 
 const standin::Plugin& plugin() { return entry::plugin("curvepoint"); }
@@ -108,26 +109,46 @@ TEST(CurvepointEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
+// Only the columns count: the results of the row of the values used, and for several rows
+// the warning curvepoint:column.
+TEST(CurvepointEntry, ParametersOfSeveralRowsGiveTheirColumnsWithAWarning) {
+  const fixture::Curve q = fixture::quadratic();
+  struct Case {
+    const char* what;
+    standin::Array U;
+    std::vector<double> used;
+    const char* warning;  // "" for none
+  };
+  Case cases[] = {
+      {"a 3x1 column", standin::column({0.5, 1, 3}), {0.5},
+       "parameters are a 3x1 column: only the first value is evaluated; pass a row, U(:).', "
+       "for all of them"},
+      {"a 2x3 matrix", standin::matrix(2, 3, {0.5, 1, 3, 0, 2, 2.5}), {0.5, 1, 3},
+       "parameters are a 2x3 matrix: only the first 3 values, U(1:3), are evaluated; pass a "
+       "row, U(:).', for all of them"},
+      {"a row", standin::row({0.5, 1}), {0.5, 1}, ""},
+      {"3 x 0: no value", standin::matrix(3, 0, {}), {}, ""},
+      {"0 x 3: no value", standin::matrix(0, 3, {}), {}, ""},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    entry::expect_row_warning(plugin(), 1, curve_args(q, std::move(c.U)), quadratic_at(c.used),
+                              "curvepoint:column", c.warning);
+  }
+}
+
 TEST(CurvepointEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 1, entry::wrong_class_rejections("curvepoint", valid));
 }
 
-// One row per kind of input outside the preconditions; the class rows are generated above.
+TEST(CurvepointEntry, RejectsScalarsOfAnotherShapeOrOutOfRange) {
+  entry::expect_rejections(plugin(), 1, entry::scalar_rejections("curvepoint", valid));
+}
+
+// One row per kind of input outside the preconditions; the class and scalar rows are
+// generated above.
 TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   const entry::Rejection cases[] = {
-      {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curvepoint:degree",
-       "degree must be a scalar, got a 0x0 matrix\n"},
-      {"degree row", valid().with_row(kDegree, {2, 2}), "curvepoint:degree",
-       "degree must be a scalar, got a 1x2 matrix\n"},
-      {"NaN degree", valid().with(kDegree, standin::scalar(kNaN)), "curvepoint:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got NaN\n"},
-      {"infinite degree", valid().with(kDegree, standin::scalar(-kInf)), "curvepoint:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got -Inf\n"},
-      {"degree beyond int", valid().with(kDegree, standin::scalar(2147483648.0)),
-       "curvepoint:degree", "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got 2147483648\n"},
       {"negative degree", valid().with(kDegree, standin::scalar(-1)), "curvepoint:degree",
        "degree must be at least 0, got -1\n"},
       {"degree too high", valid().with(kDegree, standin::scalar(5)), "curvepoint:degree",
@@ -141,6 +162,11 @@ TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"infinite knot", valid().with_row(kKnots, {-kInf, 0, 0, 1, 2, 3, 3, 3}),
        "curvepoint:knots", "knot vector must be finite, but knot 1 is -Inf\n"},
       {"decreasing knots", valid().with_row(kKnots, {0, 0, 0, 2, 1, 3, 3, 3}),
+       "curvepoint:knots",
+       "knot vector must be non-decreasing, but knot 5 (1) is less than knot 4 (2)\n"},
+      {"parameters as a column, knots decreasing: no warning",
+       curve_args(fixture::quadratic(), standin::column({0.5, 1}))
+           .with_row(kKnots, {0, 0, 0, 2, 1, 3, 3, 3}),
        "curvepoint:knots",
        "knot vector must be non-decreasing, but knot 5 (1) is less than knot 4 (2)\n"},
       {"knots as a matrix", valid().with(kKnots, standin::matrix(2, 4, fixture::quadratic().K)),

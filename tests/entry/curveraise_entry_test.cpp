@@ -10,6 +10,7 @@
 #include "standin_host.h"
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
 
 using entry::Args;
 using standin::Call;
@@ -19,7 +20,7 @@ using standin::Service;
 namespace {
 
 using entry::kDegree, entry::kPoints, entry::kKnots, entry::kFourth;
-using entry::kInf, entry::kNaN;
+using numbers::kInf, numbers::kNaN;
 using entry::expect_clean, entry::only;
 
 const standin::Plugin& plugin() { return entry::plugin("curveraise"); }
@@ -133,7 +134,12 @@ TEST(CurveraiseEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curveraise", valid));
 }
 
-// One row per kind of input outside the preconditions; the class rows are generated above.
+TEST(CurveraiseEntry, RejectsScalarsOfAnotherShapeOrOutOfRange) {
+  entry::expect_rejections(plugin(), 2, entry::scalar_rejections("curveraise", valid));
+}
+
+// One row per kind of input outside the preconditions; the class and scalar rows are
+// generated above.
 TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   // Degree 101 on a curve long enough for it.
   fixture::Curve high = {101, 1, 102, std::vector<double>(102, 1.0), std::vector<double>(102, 0.0)};
@@ -145,11 +151,6 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
                 standin::scalar(97)};
   };
   const entry::Rejection cases[] = {
-      {"empty degree", valid().with(kDegree, standin::matrix(0, 0, {})), "curveraise:degree",
-       "degree must be a scalar, got a 0x0 matrix\n"},
-      {"NaN degree", valid().with(kDegree, standin::scalar(kNaN)), "curveraise:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got NaN\n"},
       {"degree 0", valid().with(kDegree, standin::scalar(0.9)), "curveraise:degree",
        "degree must be at least 1, got 0\n"},
       {"negative degree", valid().with(kDegree, standin::scalar(-2)), "curveraise:degree",
@@ -158,19 +159,6 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        "degree 5 needs at least 6 control points, got 5\n"},
       {"degree above the table", raised_by(high, 0), "curveraise:degree",
        "degree must be at most 100, got 101\n"},
-      {"empty increment", valid().with(kFourth, standin::matrix(1, 0, {})), "curveraise:increment",
-       "increment must be a scalar, got a 1x0 matrix\n"},
-      {"increment row", valid().with_row(kFourth, {1, 1}), "curveraise:increment",
-       "increment must be a scalar, got a 1x2 matrix\n"},
-      {"NaN increment", valid().with(kFourth, standin::scalar(kNaN)), "curveraise:increment",
-       "increment must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got NaN\n"},
-      {"infinite increment", valid().with(kFourth, standin::scalar(kInf)), "curveraise:increment",
-       "increment must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got Inf\n"},
-      {"increment beyond int", valid().with(kFourth, standin::scalar(3e9)), "curveraise:increment",
-       "increment must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got 3e+09\n"},
       {"negative increment", valid().with(kFourth, standin::scalar(-1)), "curveraise:increment",
        "increment must be at least 0, got -1\n"},
       {"new degree above the table", valid().with(kFourth, standin::scalar(98)),
@@ -222,9 +210,10 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        "curveraise:size", "raising by 97 needs a control-point block of 98 x 2147483647 x "
        "6000000 doubles, more than can be addressed\n"},
       {"more control points than int", huge(1, wide + 1), "curveraise:size",
-       "raising by 97 makes room for 2147483702 control points; at most 2147483647\n"},
+       "too many control points that raising by 97 may give (2147483702; at most "
+       "2147483647)\n"},
       {"more knots than int", huge(1, wide), "curveraise:size",
-       "raising by 97 can give up to 2147483996 knots; at most 2147483647\n"},
+       "too many knots that raising by 97 may give (2147483996; at most 2147483647)\n"},
   };
   entry::expect_rejections(plugin(), 2, cases);
 }

@@ -10,6 +10,7 @@
 #include "standin_host.h"
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
 
 using entry::Args;
 using standin::Array;
@@ -18,7 +19,7 @@ using standin::Call;
 namespace {
 
 using entry::kDegree, entry::kPoints, entry::kKnots, entry::kFourth;
-using entry::kInf, entry::kNaN;
+using numbers::kInf, numbers::kNaN;
 using entry::curve_args, entry::expect_clean;
 
 const standin::Plugin& plugin() { return entry::plugin("curverefine"); }
@@ -85,11 +86,42 @@ TEST(CurverefineEntry, ResultsAreSizedFromTheArguments) {
   }
 }
 
+// Only the columns count: the results of the row of the values used, and for several rows
+// the warning curverefine:column.
+TEST(CurverefineEntry, NewKnotsOfSeveralRowsGiveTheirColumnsWithAWarning) {
+  struct Case {
+    const char* what;
+    Array X;
+    std::vector<double> used;
+    const char* warning;  // "" for none
+  };
+  Case cases[] = {
+      {"a 3x1 column", standin::column({0.5, kNaN, 7}), {0.5},
+       "new knots are a 3x1 column: only the first value is inserted; pass a row, X(:).', for "
+       "all of them"},
+      {"a 2x2 matrix", standin::matrix(2, 2, {0.25, 0.5, -3, 9}), {0.25, 0.5},
+       "new knots are a 2x2 matrix: only the first 2 values, X(1:2), are inserted; pass a row, "
+       "X(:).', for all of them"},
+      {"a row", standin::row({0.25, 0.5}), {0.25, 0.5}, ""},
+      {"3 x 0: no value", standin::matrix(3, 0, {}), {}, ""},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    entry::expect_row_warning(plugin(), 2, cubic(std::move(c.X)), cubic(standin::row(c.used)),
+                              "curverefine:column", c.warning);
+  }
+}
+
 TEST(CurverefineEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curverefine", valid));
 }
 
-// One row per kind of input outside the preconditions; the class rows are generated above.
+TEST(CurverefineEntry, RejectsScalarsOfAnotherShapeOrOutOfRange) {
+  entry::expect_rejections(plugin(), 2, entry::scalar_rejections("curverefine", valid));
+}
+
+// One row per kind of input outside the preconditions; the class and scalar rows are
+// generated above.
 TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   // Sizes near the int limit, on arrays that hold no data: the checks read none.
   auto huge = [](size_t nc, size_t nx) {
@@ -98,11 +130,6 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   };
   const size_t half = size_t{1} << 30;
   const entry::Rejection cases[] = {
-      {"degree row", valid().with_row(kDegree, {3, 3}), "curverefine:degree",
-       "degree must be a scalar, got a 1x2 matrix\n"},
-      {"infinite degree", valid().with(kDegree, standin::scalar(kInf)), "curverefine:degree",
-       "degree must be finite and from -2147483648 to 2147483647 once "
-       "truncated toward zero, got Inf\n"},
       {"negative degree", valid().with(kDegree, standin::scalar(-1)), "curverefine:degree",
        "degree must be at least 0, got -1\n"},
       {"degree too high", valid().with(kDegree, standin::scalar(5)), "curverefine:degree",
@@ -127,6 +154,9 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        "knot vector must be non-decreasing, but knot 9 (0.9) is less than knot 8 (1)\n"},
       {"NaN new knot", valid().with_row(kFourth, {0.25, kNaN}), "curverefine:newknots",
        "new knots must not be NaN, but new knot 2 is NaN\n"},
+      {"a column of new knots, the first NaN: no warning",
+       valid().with(kFourth, standin::column({kNaN, 0.5})), "curverefine:newknots",
+       "new knots must not be NaN, but new knot 1 is NaN\n"},
       {"new knots out of order", valid().with_row(kFourth, {0.5, 0.75, 0.25}),
        "curverefine:newknots",
        "new knots must be non-decreasing, but new knot 3 (0.25) is less than new knot 2 (0.75)\n"},
@@ -141,9 +171,9 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"rows beyond int", valid().with(kFourth, standin::oversized(size_t{INT_MAX} + 1, 1)),
        "curverefine:size", "too many rows in new knots (2147483648; at most 2147483647)\n"},
       {"result control points beyond int", huge(half, half), "curverefine:size",
-       "result control points would have 2147483648 columns (at most 2147483647)\n"},
+       "too many columns in the result control points (2147483648; at most 2147483647)\n"},
       {"result knots beyond int", huge(half, half - 1), "curverefine:size",
-       "result knot vector would have 2147483650 columns (at most 2147483647)\n"},
+       "too many columns in the result knot vector (2147483650; at most 2147483647)\n"},
   };
   entry::expect_rejections(plugin(), 2, cases);
 }

@@ -21,10 +21,10 @@ std::vector<std::uint8_t> seed(const std::string& plugin, const std::string& nam
 
 // The call the seed decodes to, made through the stand-in host; an empty or missing seed
 // fails the test.
-standin::Call run_seed(const std::string& plugin, const std::string& name, const fuzz::Plan& plan) {
+standin::Call run_seed(const std::string& plugin, const std::string& name) {
   const std::vector<std::uint8_t> bytes = seed(plugin, name);
   EXPECT_FALSE(bytes.empty()) << "no seed " << plugin << "/" << name;
-  const fuzz::Input input = fuzz::read_call(bytes.data(), bytes.size(), plan);
+  const fuzz::Input input = fuzz::read_call(bytes.data(), bytes.size(), fuzz::plan_of(plugin));
   std::vector<const mxArray*> argv;
   for (const standin::Array& a : input.args) argv.push_back(a.get());
   return entry::plugin(plugin.c_str()).call(input.nlhs, argv);
@@ -34,21 +34,20 @@ TEST(SeedCorpus, ExamplesGiveTheDocumentedResults) {
   struct Case {
     const char* plugin;
     const char* name;
-    fuzz::Plan plan;
     std::vector<double> result;
   };
   const Case cases[] = {
-      {"curvepoint", "example-quadratic", {4, 1, fuzz::Extra::Parameters}, {0, 0, 1, 1.625, 2, 2.5, 5, 0}},
-      {"curvepoint", "example-degree0", {4, 1, fuzz::Extra::Parameters}, {10, 10, 20, 30, 30}},
-      {"curvediff", "example-uneven", {3, 2, fuzz::Extra::None}, {20.0 / 3, 4, 20.0 / 7}},
-      {"curverefine", "example-full-multiplicity", {4, 2, fuzz::Extra::NewKnots},
+      {"curvepoint", "example-quadratic", {0, 0, 1, 1.625, 2, 2.5, 5, 0}},
+      {"curvepoint", "example-degree0", {10, 10, 20, 30, 30}},
+      {"curvediff", "example-uneven", {20.0 / 3, 4, 20.0 / 7}},
+      {"curverefine", "example-full-multiplicity",
        {0, 0, 1, 2, 1.5, 2.5, 2, 2.25, 2, 2.25, 2.5, 2, 3, 1, 4, 0}},
-      {"curveraise", "example-cubic", {4, 2, fuzz::Extra::Increment},
+      {"curveraise", "example-cubic",
        {0, 0, 0.75, 1.5, 1.25, 2.25, 2, 2.625, 2.75, 1.5, 3.25, 0.75, 4, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const standin::Call call = run_seed(c.plugin, c.name, c.plan);
+    const standin::Call call = run_seed(c.plugin, c.name);
     ASSERT_FALSE(call.failed) << call.message;
     EXPECT_EQ(standin::values(call.slots[0].get()), c.result);
   }
@@ -57,18 +56,11 @@ TEST(SeedCorpus, ExamplesGiveTheDocumentedResults) {
 // The arrays of more than two dimensions hold values that would make a valid call if read
 // flat: each plug-in rejects them by their dimensions.
 TEST(SeedCorpus, ArraysOfMoreDimensionsAreRejected) {
-  const struct {
-    const char* plugin;
-    fuzz::Plan plan;
-  } plugins[] = {{"curvepoint", {4, 1, fuzz::Extra::Parameters}},
-                 {"curvediff", {3, 2, fuzz::Extra::None}},
-                 {"curverefine", {4, 2, fuzz::Extra::NewKnots}},
-                 {"curveraise", {4, 2, fuzz::Extra::Increment}}};
-  for (const auto& p : plugins)
+  for (const fuzz::PluginPlan& p : fuzz::kPlans)
     for (int at = 0; at < 3; ++at) {
       const std::string name = "break-many-dims-" + std::to_string(at);
       SCOPED_TRACE(std::string(p.plugin) + "/" + name);
-      const standin::Call call = run_seed(p.plugin, name, p.plan);
+      const standin::Call call = run_seed(p.plugin, name);
       EXPECT_TRUE(call.failed);
       EXPECT_EQ(call.id, std::string(p.plugin) + ":size") << call.message;
     }

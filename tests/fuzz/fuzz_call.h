@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,27 @@ struct Plan {
   int max_results;  // the most results it gives
   Extra extra;
 };
+
+// Each plug-in's plan, the one place that says it.
+struct PluginPlan {
+  const char* plugin;
+  Plan plan;
+};
+constexpr PluginPlan kPlans[] = {{"curvepoint", {4, 1, Extra::Parameters}},
+                                 {"curvediff", {3, 2, Extra::None}},
+                                 {"curverefine", {4, 2, Extra::NewKnots}},
+                                 {"curveraise", {4, 2, Extra::Increment}}};
+
+[[noreturn]] inline void fail(const char* what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+inline const Plan& plan_of(const std::string& plugin) {
+  for (const PluginPlan& p : kPlans)
+    if (plugin == p.plugin) return p.plan;
+  fail("a plug-in without a plan");
+}
 
 // The ways structured mode breaks a valid call; the first kNone codes break nothing.
 enum Break {
@@ -71,7 +93,8 @@ inline standin::Array wrong_class(int which) {
 // rejected before anything reads it.
 inline standin::Array oversized(int which) {
   const std::size_t big[] = {std::size_t{2147483648}, (std::size_t{1} << 32) + 1};
-  return which % 2 ? standin::oversized(1, big[which / 2 % 2]) : standin::oversized(big[which / 2 % 2], 1);
+  const std::size_t n = big[which / 2 % 2];
+  return which % 2 ? standin::oversized(1, n) : standin::oversized(n, 1);
 }
 
 // The argument's values with its columns moved to a third (and fourth) dimension: read
@@ -165,7 +188,8 @@ inline Input structured(Reader& in, const Plan& plan) {
     }
     case kUnclamp:
       if (at % 2) K[0] -= 0.5; else K[nk - 1] += 0.5;
-      if (at % 4 >= 2 && d >= 1) std::swap(K[at % 2 ? d : nk - 1 - d], K[at % 2 ? d + 1 : nk - 2 - d]);
+      if (at % 4 >= 2 && d >= 1)
+        std::swap(K[at % 2 ? d : nk - 1 - d], K[at % 2 ? d + 1 : nk - 2 - d]);
       break;
     case kKnotCount:
       if (at % 2) K.resize(nk - std::min<std::size_t>(nk, 1 + at % 3));
@@ -219,7 +243,8 @@ inline Input raw(Reader& in, const Plan& plan) {
     const int rows = in.in_range(0, 3);
     const int cols = in.in_range(0, 20);
     if (kind < 12) {
-      call.args.push_back(standin::matrix(rows, cols, in.values(static_cast<std::size_t>(rows) * cols)));
+      const std::size_t count = static_cast<std::size_t>(rows) * cols;
+      call.args.push_back(standin::matrix(rows, cols, in.values(count)));
     } else {
       call.args.push_back(kind == 15 ? oversized(cols) : wrong_class(cols));
     }
@@ -232,11 +257,6 @@ inline Input read_call(const std::uint8_t* data, std::size_t size, const Plan& p
   return in.byte() % 8 == 7 ? raw(in, plan) : structured(in, plan);
 }
 
-inline void fail(const char* what) {
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  std::abort();
-}
-
 // What every call must leave behind, and every successful result must hold.
 inline void check_call(const standin::Call& call, const Input& input) {
   if (call.slot_overrun) fail("a result was stored past the slots the host handed over");
@@ -244,7 +264,8 @@ inline void check_call(const standin::Call& call, const Input& input) {
   if (call.stray_arrays) fail("a created array was neither stored nor destroyed");
   if (!call.misuse.empty()) fail(call.misuse.front().c_str());
   if (call.failed) {
-    if (call.message.empty() || call.message.back() != '\n') fail("an error message without its line feed");
+    if (call.message.empty() || call.message.back() != '\n')
+      fail("an error message without its line feed");
     return;
   }
   if (!call.slots[0]) fail("slot 0 left empty");

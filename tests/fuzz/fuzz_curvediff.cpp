@@ -20,5 +20,5 @@ void check_derivative(const fuzz::Input& input, const standin::Call& call) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const standin::Plugin plugin(PLUGIN_PATH);
-  return fuzz::run(data, size, {3, 2, fuzz::Extra::None}, plugin, check_derivative);
+  return fuzz::run(data, size, fuzz::plan_of("curvediff"), plugin, check_derivative);
 }

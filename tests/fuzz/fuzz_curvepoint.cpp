@@ -4,5 +4,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const standin::Plugin plugin(PLUGIN_PATH);
-  return fuzz::run(data, size, {4, 1, fuzz::Extra::Parameters}, plugin);
+  return fuzz::run(data, size, fuzz::plan_of("curvepoint"), plugin);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fuzz_call.h"
+#include "support/numbers.h"
 
 namespace {
 
@@ -15,9 +16,8 @@ void check_raised(const fuzz::Input& input, const standin::Call& call) {
   const std::vector<double> P = standin::values(input.args[1].get());
   const std::vector<double> Q = standin::values(call.slots[0].get());
   const std::size_t dim = standin::rows(input.args[1].get());
-  auto same = [](double a, double b) { return a == b || (a != a && b != b); };
-  if (!std::equal(P.begin(), P.begin() + dim, Q.begin(), same) ||
-      !std::equal(P.end() - dim, P.end(), Q.end() - dim, same))
+  if (!std::equal(P.begin(), P.begin() + dim, Q.begin(), numbers::same) ||
+      !std::equal(P.end() - dim, P.end(), Q.end() - dim, numbers::same))
     fuzz::fail("the end points moved");
   if (!with_knots) return;
   const int d = static_cast<int>(standin::values(input.args[0].get())[0]);
@@ -35,5 +35,5 @@ void check_raised(const fuzz::Input& input, const standin::Call& call) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const standin::Plugin plugin(PLUGIN_PATH);
-  return fuzz::run(data, size, {4, 2, fuzz::Extra::Increment}, plugin, check_raised);
+  return fuzz::run(data, size, fuzz::plan_of("curveraise"), plugin, check_raised);
 }

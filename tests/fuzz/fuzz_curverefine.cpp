@@ -10,8 +10,10 @@ namespace {
 // are the old and the new ones merged in order.
 void check_refined(const fuzz::Input& input, const standin::Call& call) {
   const std::size_t nc = standin::cols(input.args[1].get());
-  const std::size_t nx = standin::values(input.args[3].get()).empty() ? 0 : standin::cols(input.args[3].get());
-  if (standin::cols(call.slots[0].get()) != nc + nx) fuzz::fail("not one point more per new knot");
+  const mxArray* new_knots = input.args[3].get();
+  const std::size_t nx = standin::values(new_knots).empty() ? 0 : standin::cols(new_knots);
+  if (standin::cols(call.slots[0].get()) != nc + nx)
+    fuzz::fail("not one point more per new knot");
   if (input.nlhs < 2) return;
   std::vector<double> merged = standin::values(input.args[2].get());
   const std::vector<double> X = standin::values(input.args[3].get());
@@ -25,5 +27,5 @@ void check_refined(const fuzz::Input& input, const standin::Call& call) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const standin::Plugin plugin(PLUGIN_PATH);
-  return fuzz::run(data, size, {4, 2, fuzz::Extra::NewKnots}, plugin, check_refined);
+  return fuzz::run(data, size, fuzz::plan_of("curverefine"), plugin, check_refined);
 }

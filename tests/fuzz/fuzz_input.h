@@ -18,6 +18,8 @@
 #include <limits>
 #include <vector>
 
+#include "support/numbers.h"
+
 namespace fuzz {
 
 // Value codes: 0..199 are (code - 40) / 4, the quarters from -10 to 39.75; then NaN, Inf,
@@ -28,10 +30,9 @@ constexpr int kRawDouble = 255;
 
 // One of the values that break arithmetic, by index (any non-negative int).
 inline double special_value(int index) {
-  const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(),
-                             1e308, -1e308, std::numeric_limits<double>::denorm_min(), -0.0};
+  using numbers::kInf, numbers::kNaN;
+  const double specials[] = {
+      kNaN, kInf, -kInf, 1e308, -1e308, std::numeric_limits<double>::denorm_min(), -0.0};
   return specials[index % 7];
 }
 

@@ -40,7 +40,8 @@ std::vector<std::uint8_t> structured(fuzz::Extra type, const Curve& c, int nlhs,
 void save(const std::string& dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/" + name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // One seed per way a call is broken, on the given valid call.
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   const Curve quadratic = fixture::quadratic();
 
   const std::string point = root + "/curvepoint";
-  const fuzz::Extra U = fuzz::Extra::Parameters;
+  const fuzz::Extra U = fuzz::plan_of("curvepoint").extra;
   save(point, "example-quadratic", structured(U, quadratic, 1, {0, 0.5, 1, 3}));
   save(point, "example-line", structured(U, fixture::polyline(), 1, {0, 0.5, 1, 1.5, 2}));
   save(point, "example-degree0", structured(U, fixture::steps(), 0, {0, 0.5, 1, 2.5, 3}));
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   broken(point, U, quadratic, 1, {0.5, 2.5});
 
   const std::string diff = root + "/curvediff";
-  const fuzz::Extra none = fuzz::Extra::None;
+  const fuzz::Extra none = fuzz::plan_of("curvediff").extra;
   const Curve arc = fixture::arc();
   save(diff, "example-arc", structured(none, arc, 2, {}));
   save(diff, "example-uneven", structured(none, fixture::uneven_quadratic(), 2, {}));
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   broken(diff, none, arc, 2, {});
 
   const std::string refine = root + "/curverefine";
-  const fuzz::Extra X = fuzz::Extra::NewKnots;
+  const fuzz::Extra X = fuzz::plan_of("curverefine").extra;
   const Curve cubic = fixture::cubic_one_knot();
   save(refine, "example-middle", structured(X, arc, 2, {0.5}));
   save(refine, "example-existing-knot", structured(X, cubic, 2, {0.5}));
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   broken(refine, X, cubic, 2, {0.25, 0.75});
 
   const std::string raise = root + "/curveraise";
-  const fuzz::Extra T = fuzz::Extra::Increment;
+  const fuzz::Extra T = fuzz::plan_of("curveraise").extra;
   save(raise, "example-bezier", structured(T, fixture::quadratic_segment(), 2, {1}));
   save(raise, "example-cubic", structured(T, cubic, 2, {1}));
   save(raise, "example-quartic", structured(T, fixture::quartic_one_knot(), 2, {1}));

@@ -9,7 +9,8 @@ set -u
 toolbox=$1 log=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 valgrind --tool=memcheck --leak-check=full --num-callers=40 --log-file="$log" \
-  octave-cli --norc --no-history --quiet "$root/tests/host/run_host_tests.m" "$toolbox" >"$log.out" 2>&1
+  octave-cli --norc --no-history --quiet "$root/tests/host/run_host_tests.m" "$toolbox" \
+  >"$log.out" 2>&1
 tail -1 "$log.out"
 # One valgrind record per paragraph; ours when a frame names one of our files.
 ours='(plugins/|kernel/|host/arguments|\.mex\))'
@@ -28,6 +29,9 @@ for kind in "Invalid read" "Invalid write" "uninitialised" "definitely lost" "In
   printf '%-16s %d in our code (%d in all)\n' "$kind" "$n" "$total"
   if [ "$n" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
-grep -q 'host tests: [0-9]* passed, 0 failed' "$log.out" || { echo "host tests failed under valgrind"; failed=$((failed + 1)); }
+if ! grep -q 'host tests: [0-9]* passed, 0 failed' "$log.out"; then
+  echo "host tests failed under valgrind"
+  failed=$((failed + 1))
+fi
 echo "memcheck: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -37,19 +37,26 @@ function c = soak_cases (name)
     case "curvediff"
       c.fixed = @() nthargout (1:2, @curvediff, 2, [0 1 2; 0 2 0], [0 0 0 1 1 1]);
       c.expected = {{[2 2; 4 -4], [0 0 1 1]}};
-      c.ordinary = @(i) curvediff (2, repmat (P, 1, 1 + mod (i, 20)), [0 0 0 1:(5 * (1 + mod (i, 20)) - 3) 5 * (1 + mod (i, 20)) * [1 1 1] - 2]);
-      c.rejected = {@() curvediff (0, P, K), @() curvediff (2, P, K(1:4)), @() curvediff (2, P, [K; K])};
+      % i mod 20 + 1 copies of P: 5 (i mod 20 + 1) points over clamped integer knots.
+      c.ordinary = @(i) curvediff (2, repmat (P, 1, 1 + mod (i, 20)), ...
+                                   [0 0 0 1:(5 * (1 + mod (i, 20)) - 3) ...
+                                    5 * (1 + mod (i, 20)) * [1 1 1] - 2]);
+      c.rejected = {@() curvediff (0, P, K), @() curvediff (2, P, K(1:4)), ...
+                    @() curvediff (2, P, [K; K])};
     case "curverefine"
       c.fixed = @() nthargout (1:2, @curverefine, 3, P3, K3, [0.5 0.5 0.5]);
-      c.expected = {{[0 1 1.5 2 2 2.5 3 4; 0 2 2.5 2.25 2.25 2 1 0], [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1]}};
+      c.expected = {{[0 1 1.5 2 2 2.5 3 4; 0 2 2.5 2.25 2.25 2 1 0], ...
+                     [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1]}};
       c.ordinary = @(i) curverefine (3, P3, K3, sort (rand (1, mod (i, 30))));
       c.rejected = {@() curverefine (3, P3, K3, [0.7 0.2]), @() curverefine (3, P3, K3, 2), ...
                     @() curverefine (3, P3, K3, NaN)};
     case "curveraise"
       c.fixed = @() nthargout (1:2, @curveraise, 3, P3, K3, 1);
-      c.expected = {{[0 0.75 1.25 2 2.75 3.25 4; 0 1.5 2.25 2.625 1.5 0.75 0], [0 0 0 0 0 0.5 0.5 1 1 1 1 1]}};
+      c.expected = {{[0 0.75 1.25 2 2.75 3.25 4; 0 1.5 2.25 2.625 1.5 0.75 0], ...
+                     [0 0 0 0 0 0.5 0.5 1 1 1 1 1]}};
       c.ordinary = @(i) curveraise (3, P3, K3, mod (i, 5));
-      c.rejected = {@() curveraise (3, P3, K3, 200), @() curveraise (3, P3, [0 0 0 0.1 0.5 1 1 1 1], 1), ...
+      c.rejected = {@() curveraise (3, P3, K3, 200), ...
+                    @() curveraise (3, P3, [0 0 0 0.1 0.5 1 1 1 1], 1), ...
                     @() curveraise (3, P3, K3, -1)};
   endswitch
 endfunction
@@ -87,7 +94,8 @@ for name = {"curvepoint", "curvediff", "curverefine", "curveraise"}
   late = resident_kb ();
   growth = (late - early) / early;
   ok = changed == 0 && rejected == calls / 10 && growth < 0.03;
-  printf ("%-12s %d calls, %d rejected, fixed result changed %d times, memory %d kB -> %d kB (%+.2f%%): %s\n", ...
+  printf (["%-12s %d calls, %d rejected, fixed result changed %d times, ", ...
+           "memory %d kB -> %d kB (%+.2f%%): %s\n"], ...
           name, calls, rejected, changed, early, late, 100 * growth, {"FAILED", "ok"}{ok + 1});
   passed += ok;
   failed += ! ok;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 
@@ -37,6 +38,7 @@ struct HostState {
   std::vector<Event> events;
   std::map<const void*, std::size_t> blocks;  // outstanding mxMalloc blocks and sizes
   std::set<const mxArray*> created;           // arrays created during the current call
+  std::vector<standin::Warning> warnings;     // warnings of the current call
   std::vector<std::string> misuse;
 };
 
@@ -57,6 +59,13 @@ struct HostError {
   std::string id;
   std::string message;
 };
+
+// A message as the host's printf-like services form it.
+std::string formatted(const char* format, va_list args) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  return text;
+}
 
 void fill_marker(double* data, std::size_t count) {
   std::fill(data, data + count, standin::unwritten_marker());
@@ -90,18 +99,28 @@ void mexErrMsgTxt(const char* message) {
 }
 
 void mexErrMsgIdAndTxt(const char* id, const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = formatted(format, args);
   va_end(args);
   record(Service::ErrMsgIdAndTxt, id);
   throw HostError{id, text};
 }
 
+// The real host shows the text and goes on.
+void mexWarnMsgIdAndTxt(const char* id, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = formatted(format, args);
+  va_end(args);
+  record(Service::WarnMsgIdAndTxt, id);
+  host().warnings.push_back({id, text});
+}
+
 double mxGetScalar(const mxArray* array) {
   record(Service::GetScalar, array);
-  if (array->kind != Kind::Double) misuse("mxGetScalar of a " + std::string(class_name(array->kind)));
+  if (array->kind != Kind::Double)
+    misuse("mxGetScalar of a " + std::string(class_name(array->kind)));
   if (array->rows * array->cols == 0 || !array->data) {
     misuse("mxGetScalar of an empty array");
     return 0.0;
@@ -215,13 +234,13 @@ const char* class_name(Kind kind) {
   return "unknown";
 }
 
-const char* service_name(Service service) {
+std::ostream& operator<<(std::ostream& out, Service service) {
   static const char* const names[] = {
-      "mexErrMsgTxt", "mexErrMsgIdAndTxt", "mxGetScalar", "mxGetPr", "mxGetM", "mxGetN",
-      "mxCreateDoubleMatrix", "mxMalloc", "mxFree", "mxDestroyArray", "mxIsDouble",
-      "mxIsComplex", "mxIsSparse", "mxGetClassName", "mxGetNumberOfDimensions",
+      "mexErrMsgTxt", "mexErrMsgIdAndTxt", "mexWarnMsgIdAndTxt", "mxGetScalar", "mxGetPr",
+      "mxGetM", "mxGetN", "mxCreateDoubleMatrix", "mxMalloc", "mxFree", "mxDestroyArray",
+      "mxIsDouble", "mxIsComplex", "mxIsSparse", "mxGetClassName", "mxGetNumberOfDimensions",
       "mxGetDimensions"};
-  return names[static_cast<int>(service)];
+  return out << names[static_cast<int>(service)];
 }
 
 const std::vector<Event>& recorded() { return host().events; }
@@ -308,6 +327,7 @@ Call Plugin::call(int nlhs, const std::vector<const mxArray*>& args) const {
   HostState& state = host();
   state.events.clear();
   state.created.clear();
+  state.warnings.clear();
   state.misuse.clear();
   const std::map<const void*, std::size_t> blocks_before = state.blocks;
 
@@ -346,6 +366,7 @@ Call Plugin::call(int nlhs, const std::vector<const mxArray*>& args) const {
     it = state.blocks.erase(it);
   }
   call.events = state.events;
+  call.warnings = state.warnings;
   call.misuse = state.misuse;
   return call;
 }

@@ -2,11 +2,13 @@
 // The stand-in host: the host services of tests/standin/mex.h, recording every call, and
 // a loader that opens a built plug-in with dlopen and calls its mexFunction the way the
 // real host does (exactly max(result count, 1) result slots; an error message ends the
-// call). It shows what the real host cannot: the order of service calls, that every block
-// is released once, that results land in the right slots and nothing is written past them.
+// call, a warning is kept and the call goes on). It shows what the real host cannot: the
+// order of service calls, that every block is released once, that results land in the
+// right slots and nothing is written past them.
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +18,12 @@
 namespace standin {
 
 enum class Service {
-  ErrMsgTxt, ErrMsgIdAndTxt, GetScalar, GetPr, GetM, GetN, CreateDoubleMatrix, Malloc, Free,
-  DestroyArray, IsDouble, IsComplex, IsSparse, GetClassName, GetNumberOfDimensions,
-  GetDimensions
+  ErrMsgTxt, ErrMsgIdAndTxt, WarnMsgIdAndTxt, GetScalar, GetPr, GetM, GetN,
+  CreateDoubleMatrix, Malloc, Free, DestroyArray, IsDouble, IsComplex, IsSparse, GetClassName,
+  GetNumberOfDimensions, GetDimensions
 };
-const char* service_name(Service service);
+// The service's name in the host's API ("mxMalloc"), which test failures print.
+std::ostream& operator<<(std::ostream& out, Service service);
 
 // One call of a host service: the array asked about, created or destroyed, or the block
 // allocated or freed; size is the byte count of an allocation, rows x cols of a creation.
@@ -77,11 +80,18 @@ std::vector<double> values(const mxArray* array);
 double unwritten_marker();
 bool unwritten(double value);
 
+// A warning as the host received it.
+struct Warning {
+  std::string id;
+  std::string message;
+};
+
 // One plug-in call as the host saw it.
 struct Call {
   bool failed = false;          // the call ended on an error message
   std::string id;               // its identifier ("" for mexErrMsgTxt)
   std::string message;          // its text, as the plug-in passed it
+  std::vector<Warning> warnings;  // in the order they came
   std::vector<Array> slots;     // the max(result count, 1) result slots after the call
   std::vector<Event> events;    // every service call made during it
   bool slot_overrun = false;    // something was stored past the slots handed over

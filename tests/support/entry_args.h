@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The calls the entry tests make: their arguments, the rows of the rejection tables, and
-// the generated rows for an argument of another class, which every entry must reject.
+// the generated rows that every entry must reject alike: an argument of another class, a
+// scalar argument of another shape or out of range.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "standin_host.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
 
 namespace entry {
 
@@ -61,19 +63,29 @@ struct Rejection {
   std::string message;
 };
 
-// An argument as the messages name it, and whether it must be a scalar.
+// An argument as the messages name it, and for a scalar the kind of the identifier its
+// value errors carry (none for a matrix).
 struct Argument {
   const char* name;
-  bool scalar;
+  const char* scalar_kind;
 };
 
 // Each plug-in's arguments, in order.
 inline std::vector<Argument> arguments_of(const std::string& plugin) {
-  std::vector<Argument> a = {{"degree", true}, {"control points", false}, {"knot vector", false}};
-  if (plugin == "curvepoint") a.push_back({"parameters", false});
-  if (plugin == "curverefine") a.push_back({"new knots", false});
-  if (plugin == "curveraise") a.push_back({"increment", true});
+  std::vector<Argument> a = {
+      {"degree", "degree"}, {"control points", nullptr}, {"knot vector", nullptr}};
+  if (plugin == "curvepoint") a.push_back({"parameters", nullptr});
+  if (plugin == "curverefine") a.push_back({"new knots", nullptr});
+  if (plugin == "curveraise") a.push_back({"increment", "increment"});
   return a;
+}
+
+// The valid call's arguments, checked against the plug-in's list; empty when they differ.
+inline std::vector<Argument> checked_arguments(const std::string& plugin, Args (*valid)()) {
+  std::vector<Argument> arguments = arguments_of(plugin);
+  if (valid().arrays.size() == arguments.size()) return arguments;
+  ADD_FAILURE() << "the valid call of " << plugin << " does not take its arguments";
+  return {};
 }
 
 // An array of a class other than real, full double, and that class as a message names it.
@@ -105,16 +117,12 @@ inline std::vector<std::pair<std::size_t, std::size_t>> shapes_of(const mxArray*
 // Every argument of the valid call in turn replaced by an array of each other class:
 // the call must end on <plugin>:class, naming the argument and the class.
 inline std::vector<Rejection> wrong_class_rejections(const std::string& plugin, Args (*valid)()) {
-  const std::vector<Argument> arguments = arguments_of(plugin);
+  const std::vector<Argument> arguments = checked_arguments(plugin, valid);
   std::vector<Rejection> rows;
-  if (valid().arrays.size() != arguments.size()) {
-    ADD_FAILURE() << "the valid call of " << plugin << " does not take its arguments";
-    return rows;
-  }
   for (int slot = 0; slot < static_cast<int>(arguments.size()); ++slot) {
     const Argument& a = arguments[slot];
     const std::string message = std::string(a.name) + " must be a real, full double " +
-                                (a.scalar ? "scalar" : "matrix") + ", got ";
+                                (a.scalar_kind ? "scalar" : "matrix") + ", got ";
     for (const auto& [r, c] : shapes_of(valid()[slot])) {
       const std::string shape = ", " + std::to_string(r) + "x" + std::to_string(c);
       for (OtherClass& other : other_classes(r, c))
@@ -122,6 +130,37 @@ inline std::vector<Rejection> wrong_class_rejections(const std::string& plugin, 
                         valid().with(slot, std::move(other.array)), plugin + ":class",
                         message + other.name + "\n"});
     }
+  }
+  return rows;
+}
+
+// Every scalar argument of the valid call in turn replaced by what it must not be: no
+// value or more than one, NaN, an infinity, a value outside int once truncated toward zero.
+// The call must end on <plugin>:<the argument's kind>.
+inline std::vector<Rejection> scalar_rejections(const std::string& plugin, Args (*valid)()) {
+  using numbers::kInf, numbers::kNaN;
+  const std::pair<std::size_t, std::size_t> shapes[] = {{0, 0}, {1, 0}, {1, 2}, {2, 1}};
+  const std::pair<double, const char*> values[] = {
+      {kNaN, "NaN"}, {kInf, "Inf"}, {-kInf, "-Inf"}, {2147483648.0, "2147483648"},
+      {-2147483649.0, "-2147483649"}, {3e9, "3e+09"}};
+  const std::vector<Argument> arguments = checked_arguments(plugin, valid);
+  std::vector<Rejection> rows;
+  for (int slot = 0; slot < static_cast<int>(arguments.size()); ++slot) {
+    const Argument& a = arguments[slot];
+    if (!a.scalar_kind) continue;
+    const std::string name = a.name;
+    const std::string id = plugin + ":" + a.scalar_kind;
+    const double x = standin::values(valid()[slot])[0];
+    for (const auto& [r, c] : shapes) {
+      const std::string shape = std::to_string(r) + "x" + std::to_string(c);
+      rows.push_back({name + " " + shape,
+                      valid().with(slot, standin::matrix(r, c, std::vector<double>(r * c, x))), id,
+                      name + " must be a scalar, got a " + shape + " matrix\n"});
+    }
+    for (const auto& [value, shown] : values)
+      rows.push_back({name + " " + shown, valid().with(slot, standin::scalar(value)), id,
+                      name + " must be finite and from -2147483648 to 2147483647 once truncated "
+                      "toward zero, got " + shown + "\n"});
   }
   return rows;
 }

@@ -4,26 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <initializer_list>
-#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "standin_host.h"
 #include "support/entry_args.h"
+#include "support/value_checks.h"
 
 namespace entry {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 // The stand-in build of a plug-in, loaded once per test program.
 inline const standin::Plugin& plugin(const char* name) {
   static std::vector<std::pair<std::string, std::unique_ptr<standin::Plugin>>> loaded;
   for (const auto& p : loaded)
     if (p.first == name) return *p.second;
-  loaded.emplace_back(name, std::make_unique<standin::Plugin>(std::string(STANDIN_DIR "/") + name + ".so"));
+  const std::string path = std::string(STANDIN_DIR "/") + name + ".so";
+  loaded.emplace_back(name, std::make_unique<standin::Plugin>(path));
   return *loaded.back().second;
 }
 
@@ -35,7 +34,7 @@ inline void expect_clean(const standin::Call& call) {
   EXPECT_TRUE(call.misuse.empty()) << call.misuse.front();
 }
 
-// A rejected call: the error came before anything was allocated or created.
+// A rejected call: the error came before anything was allocated, created or warned about.
 inline void expect_rejected(const standin::Call& call, const std::string& id,
                             const std::string& message) {
   EXPECT_TRUE(call.failed);
@@ -43,6 +42,7 @@ inline void expect_rejected(const standin::Call& call, const std::string& id,
   EXPECT_EQ(call.message, message);
   EXPECT_EQ(call.count(standin::Service::Malloc), 0u);
   EXPECT_EQ(call.count(standin::Service::CreateDoubleMatrix), 0u);
+  EXPECT_TRUE(call.warnings.empty()) << "a warning before the checks had passed";
   expect_clean(call);
 }
 
@@ -81,12 +81,9 @@ void expect_rejections(const standin::Plugin& plugin, int nlhs, const Rows& rows
 // Equal bit for bit, NaN matching NaN, and never the stand-in's unwritten marker.
 inline void expect_values(const mxArray* result, const std::vector<double>& expected) {
   const std::vector<double> got = standin::values(result);
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
+  for (size_t i = 0; i < got.size(); ++i)
     EXPECT_FALSE(standin::unwritten(got[i])) << "element " << i << " never written";
-    EXPECT_TRUE(got[i] == expected[i] || (std::isnan(got[i]) && std::isnan(expected[i])))
-        << "element " << i << ": " << got[i] << " for " << expected[i];
-  }
+  EXPECT_TRUE(same_values(got, expected));
 }
 
 // A rows x cols result holding these values (as expect_values).
@@ -110,6 +107,48 @@ inline std::vector<standin::Event> only(const standin::Call& call,
     for (standin::Service s : services)
       if (e.service == s) events.push_back(e);
   return events;
+}
+
+// The services a call used, in order.
+inline std::vector<standin::Service> services(const standin::Call& call) {
+  std::vector<standin::Service> used;
+  for (const standin::Event& e : call.events) used.push_back(e.service);
+  return used;
+}
+
+// A call whose row argument has several rows against the call with a row of the values it
+// uses: the same results and the same service calls, but for one warning with this id and
+// message (none when message is empty) made after every check and before anything is
+// created or allocated, since a user who turns the warning into an error ends the call
+// there.
+inline void expect_row_warning(const standin::Plugin& plugin, int nlhs, const Args& given,
+                               const Args& as_row, const std::string& id,
+                               const std::string& message) {
+  using standin::Service;
+  const standin::Call call = plugin.call(nlhs, given.all());
+  const standin::Call row = plugin.call(nlhs, as_row.all());
+  ASSERT_FALSE(call.failed) << call.message;
+  expect_clean(call);
+  ASSERT_EQ(call.slots.size(), row.slots.size());
+  for (size_t i = 0; i < call.slots.size(); ++i) {
+    EXPECT_EQ(standin::rows(call.slots[i].get()), standin::rows(row.slots[i].get()));
+    expect_values(call.slots[i].get(), standin::values(row.slots[i].get()));
+  }
+  std::vector<Service> used = services(call);
+  if (message.empty()) {
+    EXPECT_TRUE(call.warnings.empty()) << call.warnings.front().message;
+    EXPECT_EQ(used, services(row));
+    return;
+  }
+  ASSERT_EQ(call.warnings.size(), 1u);
+  EXPECT_EQ(call.warnings[0].id, id);
+  EXPECT_EQ(call.warnings[0].message, message);
+  const auto warned = std::find(used.begin(), used.end(), Service::WarnMsgIdAndTxt);
+  ASSERT_NE(warned, used.end());
+  for (Service later : {Service::CreateDoubleMatrix, Service::Malloc})
+    EXPECT_GT(std::find(used.begin(), used.end(), later), warned) << later << " before the warning";
+  used.erase(warned);
+  EXPECT_EQ(used, services(row));
 }
 
 // ---- Points and knots, the knots only when requested (curvediff, curverefine) ------

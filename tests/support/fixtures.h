@@ -83,8 +83,11 @@ inline Curve cubic_full_knot() {
 
 // ---- Hand-picked curves of no documented example -----------------------------------
 
-// A clamped cubic whose interior knot 1 is doubled (only C1 there) and whose other
-// interior knots are uneven; integer control points, in 2-D and in 3-D.
+// The cubic with a double knot: clamped, its interior knot 1 doubled (only C1 there), its
+// other interior knots uneven, integer control points; in 2-D and in 3-D. Picked by hand
+// for these tests. The host tests of curvediff and curverefine (their help files) and the
+// demo (toolbox/curvedemo.m) use the 2-D one, written out as
+//   P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2],  K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3].
 inline Curve cubic_2d() {
   return {3, 2, 8,
           {0, 0, 1, 3, 3, 4, 5, 1, 6, 2, 8, 5, 9, 0, 11, 2},

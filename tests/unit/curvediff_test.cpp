@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -12,14 +11,15 @@
 #include "standin_host.h"
 #include "support/allocator_test.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
+#include "support/value_checks.h"
 #include "support/worker_checks.h"
 
 using standin::Service;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using numbers::kInf, numbers::kNaN;
 
 struct Derivative {
   std::vector<double> Q;
@@ -37,14 +37,6 @@ Derivative differentiate(const fixture::Curve& c) {
   worker::expect_filled(Q, "a control point");
   worker::expect_filled(K, "a knot");
   return {Q, K};
-}
-
-// Equal bit for bit, NaN matching NaN.
-bool same(const std::vector<double>& a, const std::vector<double>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-  return true;
 }
 
 using DerivativeCurveTest = AllocatorTest;
@@ -74,7 +66,7 @@ TEST_F(DerivativeCurveTest, WorkedExamplesAreExact) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Derivative r = differentiate(c.curve);
-    EXPECT_TRUE(same(r.Q, c.Q));
+    EXPECT_TRUE(same_values(r.Q, c.Q));
     EXPECT_EQ(r.K, c.K);
   }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -11,7 +10,9 @@
 #include "standin_host.h"
 #include "support/allocator_test.h"
 #include "support/fixtures.h"
+#include "support/numbers.h"
 #include "support/oracle.h"
+#include "support/value_checks.h"
 #include "support/worker_checks.h"
 
 using standin::Service;
@@ -87,9 +88,8 @@ TEST_F(EvaluateCurveTest, AtEveryKnotAndJustBelowMatchesTheRecursion) {
 }
 
 TEST_F(EvaluateCurveTest, NaNParameterGivesNaNColumn) {
-  const std::vector<double> R =
-      worker::points(fixture::quadratic(), {std::numeric_limits<double>::quiet_NaN()});
-  EXPECT_TRUE(std::isnan(R[0]) && std::isnan(R[1]));
+  const std::vector<double> R = worker::points(fixture::quadratic(), {numbers::kNaN});
+  EXPECT_TRUE(same_values(R, {numbers::kNaN, numbers::kNaN}));
 }
 
 // Views over P and R, then N; two arrays per parameter; N, the R view, the P view back.

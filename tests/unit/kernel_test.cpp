@@ -2,8 +2,8 @@
 // Column views, span search and basis functions, against the recording allocator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -11,14 +11,15 @@
 #include "kernel/column_matrix.h"
 #include "standin_host.h"
 #include "support/allocator_test.h"
+#include "support/numbers.h"
 #include "support/oracle.h"
+#include "support/value_checks.h"
 
 using standin::Service;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using numbers::kInf, numbers::kNaN;
 
 // The allocator calls recorded since the last clear: (service, block, bytes).
 std::vector<standin::Event> allocator_calls() {
@@ -90,13 +91,25 @@ TEST_F(KernelTest, ScratchMatrixOwnsOneBlockReleasedBeforeItsPointers) {
   EXPECT_EQ(calls[3].subject, calls[0].subject);
 }
 
+// No elements: still a pointer array (of one entry at least) and an empty block, entry 0
+// its start and every further column at the same place, released as any other.
 TEST_F(KernelTest, ScratchMatrixWithNoRowsOrColumns) {
   for (auto [rows, cols] : {std::pair{0, 3}, std::pair{3, 0}}) {
+    SCOPED_TRACE(::testing::Message() << rows << " x " << cols);
+    standin::clear_record();
     ColumnView m = column_matrix(rows, cols);
-    if (cols > 1) {
-      EXPECT_EQ(m[cols - 1], m[0]);
-    }
+    for (int i = 1; i < cols; ++i) EXPECT_EQ(m[i], m[0]) << "column " << i;
+    const void* pointers = m;
+    const double* block = m[0];
     free_column_matrix(m);
+    auto calls = allocator_calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].subject, pointers);
+    EXPECT_EQ(calls[0].size, std::max(cols, 1) * sizeof(double*));
+    EXPECT_EQ(calls[1].subject, block);
+    EXPECT_EQ(calls[1].size, 0u);
+    EXPECT_EQ(calls[2].subject, calls[1].subject);
+    EXPECT_EQ(calls[3].subject, calls[0].subject);
   }
 }
 
@@ -139,13 +152,7 @@ TEST_F(KernelTest, SpanAndBasisOfTheWorkedCases) {
     EXPECT_EQ(s, c.span);
     std::vector<double> N(c.d + 1);
     basis_values(s, c.u, c.d, c.K.data(), N.data());
-    for (int j = 0; j <= c.d; ++j) {
-      if (std::isnan(c.N[j])) {
-        EXPECT_TRUE(std::isnan(N[j])) << "j = " << j;
-      } else {
-        EXPECT_EQ(N[j], c.N[j]) << "j = " << j;
-      }
-    }
+    EXPECT_TRUE(same_values(N, c.N));
   }
 }
 

@@ -179,9 +179,7 @@ TEST_F(OperationOrder, CurveraiseSweep) { expect_rows_of(Worker::Curveraise); }
 
 // ---- The flags that fix the operation order, in every build ------------------------
 
-// The source tree: this file is tests/unit/operation_order_test.cpp in it (CMake names
-// sources by absolute path).
-// The source tree, as the build names it.
+// The source tree, as the build names it (SOURCE_DIR), with a trailing slash.
 std::string source_root() { return SOURCE_DIR "/"; }
 
 // The lines of the file that hold marker, outside comment lines (# or %).
