@@ -43,8 +43,8 @@ void blend_points(Out Q, const double* K, const double* Kr, int dim, int d, int 
       continue;
     }
     alpha = alpha / (Kr[k + l] - K[i - d + l]);
-    double* to = Q[ind - 1];
-    const double* from = Q[ind];
+    auto* to = Q[ind - 1];
+    const auto* from = Q[ind];
     for (int c = 0; c < dim; ++c) to[c] = alpha * to[c] + (1.0 - alpha) * from[c];
   }
 }

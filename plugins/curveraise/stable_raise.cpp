@@ -343,3 +343,13 @@ int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t
   mxFree(block);
   return in.n - 1;
 }
+
+double stable_raise_bound(int d, int t) {
+  double bound = 0.0;
+  for (int j = 1; j <= t; ++j) {
+    const int depth = (d + j - 1 + j - 1) / j;  // ceil((d + j - 1) / j)
+    const int terms = 2 + (d + j - 2) / (j + 1);
+    bound += 4.0 * depth + (terms + 1) / 2.0;
+  }
+  return bound;
+}

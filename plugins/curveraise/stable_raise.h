@@ -21,18 +21,22 @@
 // neighbours' copies there. Every insertion is Boehm's (Piegl and Tiller, The NURBS Book,
 // A5.4): all weights lie in [0, 1].
 //
-// Accuracy (first order in eps = 2^-52, M = max|P|): every step maps the errors it is
-// given onto the new points with non-negative weights that sum to one, so errors of
-// earlier steps are not amplified, and it adds its own rounding: a blend of two points
-// rounds by at most 4 eps M (the weight's three roundings included); a refined point is at
-// most n blends deep, n the number of inserted copies among the q knots of its window; an
-// average of r terms adds (r + 1) eps M / 2. In step j (q = d + j - 1) interior values
-// stand at least j + 1 times in the refinements, so n <= (q - 1) / (j + 1) + 2 and
-// r <= (q + 1) / (j + 1) + 2, and over the t steps
-//   max |C(u) - C'(u)| <= sum_j (4 n_j + (r_j + 1) / 2) eps M
-//                      <= (4.5 (d - 1) (H(t + 1) - 1) + 14 t) eps M,
-// H the harmonic number: at most (19 d + 14 t) eps M for d + t <= 100, within a
-// quarter-plus of the worker's promise 32 (d + t) eps M. Measured: see raise_degree.h.
+// Accuracy, to first order in eps = 2^-52, with M = max|P| (stable_raise_bound):
+//  - Every step maps the errors it is given onto the new points with non-negative weights
+//    that sum to one (the exact step is such a map, whatever points it is given), so the
+//    errors of earlier steps are never amplified; each step adds its own rounding.
+//  - A blend w x + (1 - w) y of the insertions rounds by at most 4 eps M: w carries three
+//    roundings (two differences and a quotient), 1 - w one more, and the products and the
+//    sum one each, all on points within M.
+//  - A refined point is at most ceil(q / mu) blends deep, mu the smallest interior
+//    multiplicity of the curve refined (a blend that feeds it crosses one run of old copies
+//    within the q knots its window spans); in step j, mu >= j.
+//  - An average of r terms adds (r + 1) eps M / 2 (its shares c / p, products and sums);
+//    a window of p knots holds r <= 2 + floor((p - 2) / (j + 1)) runs, the interior ones
+//    standing at least j + 1 times.
+// So max |C(u) - C'(u)| <= sum over j = 1..t of (4 ceil((d + j - 1) / j) + (3 + floor((d +
+// j - 2) / (j + 1))) / 2) eps M, at most 0.46 of the worker's promise 32 (d + t) eps M for
+// every d + t <= 100 (14.4 (d + t) eps M at worst, at d = 68, t = 32).
 //
 // Work per step O((nc + s*p) * dim) for the refinement and the averages, and O(q^2 / j)
 // blends per interior value for its chain. One scratch block from the host allocator per
@@ -42,3 +46,6 @@
 // Preconditions as for raise_degree. Returns nh.
 int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t, double* Q,
                  double* Kh);
+
+// The bound above, in units of eps max|P|: 0 for t = 0 (P is copied).
+double stable_raise_bound(int d, int t);
