@@ -2,8 +2,8 @@
 // Knot insertion of a row of knots in one backward sweep (knot refinement for curves,
 // RefineKnotVectCurve of Piegl and Tiller's The NURBS Book, A5.4), on columns however
 // they are addressed: through a ColumnView, or as a plain column-major block (Columns).
-// curverefine inserts the user's knots with it; curveraise's convex method and its check
-// of the sweep insert knots into intermediate curves with it.
+// curverefine inserts the user's knots with it; curveraise's stable method refines
+// intermediate curves with it.
 #pragma once
 
 #include "kernel/basis.h"
