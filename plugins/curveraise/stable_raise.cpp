@@ -31,7 +31,8 @@ struct Scratch {
   double* W;              // a curve between steps, taking turns with Q
   double* Wk;             // its knots, taking turns with Kh
   double* H[2];           // room for the half refinements' points,
-  double* Hk[2];          // and their knots
+  double* Hk[2];          // and their knots,
+  std::size_t half_room;  // for inputs of up to this many points
   double* R;              // the step's input refined once at every interior value
   double* S;              // the stretch of curve around one value, refined at neighbours
   double* Sk;             // its knots
@@ -210,11 +211,12 @@ std::int64_t chain_cost(int q, int v, int lo, int hi, int cls, const Scratch& w)
 // each half costs a pass over the curve (n point copies, q blends per value of its class,
 // less half of that saved in refining everything from the class-0 half), and spares the
 // chains the insertions of the other class.
+// [lo, hi] of every interior run, from reached_runs, are in w.
 bool chains_from_halves(int q, int n, int runs, const Scratch& w) {
+  if (static_cast<std::size_t>(n) > w.half_room) return false;
   std::int64_t from_input = 0;
   std::int64_t from_halves = 2 * std::int64_t{n} + std::int64_t{w.s} * q / 2;
   for (int v = 1; v < runs - 1; ++v) {
-    reached_runs(q, v, runs, w, &w.lo[v], &w.hi[v]);
     if (w.lo[v] == v && w.hi[v] == v) continue;
     from_input += chain_cost(q, v, w.lo[v], w.hi[v], -1, w);
     from_halves += chain_cost(q, v, w.lo[v], w.hi[v], 1 - v % 2, w);
@@ -229,6 +231,7 @@ int raise_by_one(int q, const Curve& in, double* out, double* outK, const Scratc
   const int nr = in.n + w.s;
   const int len = nr + q + 3;
   const int runs = find_runs(in.K, in.n + q + 1, w.first, w.last);
+  for (int v = 1; v < runs - 1; ++v) reached_runs(q, v, runs, w, &w.lo[v], &w.hi[v]);
   const bool halves = chains_from_halves(q, in.n, runs, w);
   Base base[2] = {{in.P, in.K, -1}, {in.P, in.K, -1}};
   if (halves) {
@@ -291,12 +294,19 @@ int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t
   const std::size_t odd = (s + 1) / 2;
   const std::size_t even = s / 2;
   // Step j turns nc + (j - 1)(s + 1) points into nc + j (s + 1); the largest input is that
-  // of step t, and W holds the output of every other step before it.
-  const std::size_t n = static_cast<std::size_t>(nc) + static_cast<std::size_t>(t - 1) * (s + 1);
+  // of step t, and W holds the output of every other step before it. A chain reaches
+  // d - mu - 1 knots beyond its run and a neighbour holds mu + j copies in step j, so the
+  // half refinements serve at most the steps j <= d - 2.
+  const auto input_of_step = [nc, s](int j) {
+    return static_cast<std::size_t>(nc) + static_cast<std::size_t>(j - 1) * (s + 1);
+  };
+  const std::size_t n = input_of_step(t);
+  const int half_steps = std::min(t, d - 2);
+  const std::size_t nh = half_steps > 0 ? input_of_step(half_steps) : 0;
   const std::size_t dims = static_cast<std::size_t>(dim);
   const std::size_t stretch = stretch_points(ph);
-  const std::size_t doubles = 2 * s + (dims + 1) * n + ph + (dims + 1) * (n + even) + ph +
-                              (dims + 1) * (n + odd) + ph + dims * (n + s) +
+  const std::size_t doubles = 2 * s + (dims + 1) * n + ph + (dims + 1) * (nh + even) + ph +
+                              (dims + 1) * (nh + odd) + ph + dims * (n + s) +
                               (dims + 1) * stretch + ph + 1 + stretch + ph + 1;
   const std::size_t ints = 4 * (s + 2);
   double* block = static_cast<double*>(mxMalloc(doubles * sizeof(double) + ints * sizeof(int)));
@@ -319,10 +329,11 @@ int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t
   w.count[0] = static_cast<int>(even);
   w.W = take(dims * n);
   w.Wk = take(n + ph);
-  w.H[0] = take(dims * (n + even));
-  w.Hk[0] = take(n + even + ph);
-  w.H[1] = take(dims * (n + odd));
-  w.Hk[1] = take(n + odd + ph);
+  w.half_room = nh;
+  w.H[0] = take(dims * (nh + even));
+  w.Hk[0] = take(nh + even + ph);
+  w.H[1] = take(dims * (nh + odd));
+  w.Hk[1] = take(nh + odd + ph);
   w.R = take(dims * (n + s));
   w.S = take(dims * stretch);
   w.Sk = take(stretch + ph + 1);
