@@ -259,10 +259,6 @@ int raise_by_one(int q, const Curve& in, double* out, double* outK, const Scratc
   return nr + 1;
 }
 
-}  // namespace
-
-namespace {
-
 // The distinct interior values of K, those of odd number (1, 3, ...) into odd and those
 // of even number into even, when given; returns their count.
 int interior_values(int d, int nc, const double* K, double* odd, double* even) {
