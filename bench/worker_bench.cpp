@@ -9,6 +9,7 @@
 
 #include "plugins/curvediff/derivative_curve.h"
 #include "plugins/curvepoint/evaluate_curve.h"
+#include "plugins/curveraise/elevation_sweep.h"
 #include "plugins/curveraise/raise_degree.h"
 #include "plugins/curverefine/refine_knots.h"
 
@@ -93,7 +94,7 @@ void time_raise(benchmark::State& state, const Curve& c, int t, bool sweep_only)
   int nh = 0;
   for (auto _ : state) {
     if (sweep_only) {
-      elevation_sweep(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, &nh, Q.data(), KQ.data());
+      nh = elevation_sweep(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(), KQ.data());
     } else {
       raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), nk, t, &nh, Q.data(), KQ.data());
     }

@@ -2,8 +2,8 @@
 // Knot insertion of a row of knots in one backward sweep (knot refinement for curves,
 // RefineKnotVectCurve of Piegl and Tiller's The NURBS Book, A5.4), on columns however
 // they are addressed: through a ColumnView, or as a plain column-major block (Columns).
-// curverefine inserts the user's knots with it; curveraise's convex method and its check
-// of the sweep insert knots into intermediate curves with it.
+// curverefine inserts the user's knots with it; curveraise's stable method refines
+// intermediate curves with it.
 #pragma once
 
 #include "kernel/basis.h"
@@ -43,8 +43,8 @@ void blend_points(Out Q, const double* K, const double* Kr, int dim, int d, int 
       continue;
     }
     alpha = alpha / (Kr[k + l] - K[i - d + l]);
-    double* to = Q[ind - 1];
-    const double* from = Q[ind];
+    auto* to = Q[ind - 1];
+    const auto* from = Q[ind];
     for (int c = 0; c < dim; ++c) to[c] = alpha * to[c] + (1.0 - alpha) * from[c];
   }
 }

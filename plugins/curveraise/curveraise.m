@@ -21,16 +21,22 @@
 %         times. T = 0 gives K back, and P up to rounding.
 %
 %   Accuracy: for every accepted input with finite control points, the raised curve C'
-%   (as CURVEPOINT evaluates it) stays within 32*(D+T)*eps*max(abs(P(:))) of the input
-%   curve C at every parameter, where the distance is the largest coordinate difference
-%   max(abs(C(u) - C'(u))). The result is that of the published one-sweep degree
-%   elevation (Piegl and Tiller, The NURBS Book, A5.9), bit for bit, wherever its error
-%   is found to be within a quarter of that bound: by an error estimate carried
-%   through the sweep or, failing that, by measuring the result against the elevated
-%   Bezier segments of the input. Elsewhere (close or uneven knots at moderate degree,
-%   any D+T above 37, Inf or NaN points) it is that of a method with weights in [0, 1]
-%   only: raising by one T times, each new point an average of knot insertions. The
-%   choice depends on the input alone, so the same call always gives the same bits.
+%   stays within 32*(D+T)*eps*max(abs(P(:))) of the input curve C at every parameter,
+%   where the distance is the largest coordinate difference max(abs(C(u) - C'(u))).
+%   Two methods, chosen from the input alone (so the same call always gives the same
+%   bits):
+%     - the published one-sweep degree elevation (Piegl and Tiller, The NURBS Book, A5.9),
+%       bit for bit, where D+T <= 37 and an error estimate of the sweep, worked out from
+%       the knots before anything else, is within a quarter of that bound: degrees up
+%       to 4 on evenly spread knots, and the example below;
+%     - elsewhere (random, uneven or close knots from degree 3 or so on, any D+T above
+%       37, Inf or NaN points) a stable method: raising by one T times, each new point an
+%       average of points of refinements of the curve, all formed with weights in
+%       [0, 1]. Its error is proven to stay below sum over j = 1..T of
+%       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*max(abs(P(:))):
+%       14.4*(D+T) at most, under half the bound above; measured, it stays below 5 on
+%       random, uneven and close knots with multiplicities up to D, D+T up to 100.
+%   Both run in about the same time (see the README's Performance section).
 %
 %   Errors have identifiers: curveraise:class (an argument is not a real, full double
 %   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
@@ -246,7 +252,8 @@ end
 %!assert (size (curveraise (3, [0 1 Inf 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
 
 % Near the top of the double range nothing overflows: no extrapolating blend of the
-% sweep reaches the result, and the convex method adds shares, not sums.
+% sweep reaches the result, and the stable method adds weighted points that stay within
+% the curve's range.
 %!test
 %! u = linspace (0, 1, 501);
 %! for d = [3 8 40]

@@ -1,23 +1,51 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Degree raising by convex combinations only: the path for curves on which the
-// elevation sweep loses accuracy.
+// The stable method of degree elevation: every new control point an average of control
+// points of refinements of the curve, all formed by convex blends.
 #pragma once
 
-// The same result shape as raise_degree (see raise_degree.h): the curve of degree d + t
-// on K with every distinct value repeated t more times, nh + 1 = nc + t*(s + 1) points.
-// Method: raise by one, t times, each time averaging knot insertions (Prautzsch, "Degree
-// elevation of B-spline curves", 1984). For q -> p = q + 1 on knots tau, the new knots
-// tau' give every distinct value one more copy, and new point i is the p-blossom at
-// tau'[i+1..i+p]: the average over the p ways of leaving one of those knots out of the
-// q-blossom. Leaving out every position of tau' congruent to k (mod p), for k = 0..p-1,
-// leaves a refinement of tau (padded to q + 1 copies where an end lost two), and each
-// leave-one-out blossom is a control point of the curve refined to it. So one step is p
-// knot insertions into the whole curve and an average (each term times 1/p, added in
-// order of k), all with weights in [0, 1].
-// Work O(t * p * (nc + s*p) * dim); one scratch block from the host allocator per call
-// (none when t = 0, which copies P and K).
+// The same result as raise_degree (see raise_degree.h): the curve of degree d + t on K
+// with every distinct value repeated t more times, nh + 1 = nc + t*(s + 1) points, s the
+// number of distinct interior values.
+//
+// Method: raise by one, t times (Prautzsch, "Degree elevation of B-spline curves", CAGD 1,
+// 1984). For degree q on knots tau, the knots tau' of degree p = q + 1 give every distinct
+// value one more copy, and new point i is the average over the p knots of its window
+// tau'[i+1..i+p] of the q-blossom at the window with that knot left out. Leaving out a copy
+// of a value v gives the same blossom for every copy, so the average is the sum over the
+// window's distinct values v of (copies of v in the window) / p times that blossom, added
+// in order of increasing v. Where v is the window's first or last value, what is left is
+// q consecutive knots of tau*, tau refined by one copy of every interior value: a control
+// point of that refinement. Otherwise it is q consecutive knots of tau* without one copy of
+// v: a control point of the curve refined by every interior value but v, which is formed
+// for each v on the stretch of curve around v (the chain of v) by inserting its
+// neighbours' copies there. Every insertion is Boehm's (Piegl and Tiller, The NURBS Book,
+// A5.4): all weights lie in [0, 1].
+//
+// Accuracy, to first order in eps = 2^-52, with M = max|P| (stable_raise_bound):
+//  - Every step maps the errors it is given onto the new points with non-negative weights
+//    that sum to one (the exact step is such a map, whatever points it is given), so the
+//    errors of earlier steps are never amplified; each step adds its own rounding.
+//  - A blend w x + (1 - w) y of the insertions rounds by at most 4 eps M: w carries three
+//    roundings (two differences and a quotient), 1 - w one more, and the products and the
+//    sum one each, all on points within M.
+//  - A refined point is at most ceil(q / mu) blends deep, mu the smallest interior
+//    multiplicity of the curve refined (a blend that feeds it crosses one run of old copies
+//    within the q knots its window spans); in step j, mu >= j.
+//  - An average of r terms adds (r + 1) eps M / 2 (its shares c / p, products and sums);
+//    a window of p knots holds r <= 2 + floor((p - 2) / (j + 1)) runs, the interior ones
+//    standing at least j + 1 times.
+// So max |C(u) - C'(u)| <= sum over j = 1..t of (4 ceil((d + j - 1) / j) + (3 + floor((d +
+// j - 2) / (j + 1))) / 2) eps M, at most 0.46 of the worker's promise 32 (d + t) eps M for
+// every d + t <= 100 (14.4 (d + t) eps M at worst, at d = 68, t = 32).
+//
+// Work per step O((nc + s*p) * dim) for the refinement and the averages, and O(q^2 / j)
+// blends per interior value for its chain. One scratch block from the host allocator per
+// call (none when t = 0: P and K are copied).
 //   P   dim x nc, column-major          K   knots; K[0..nc+d] are read
 //   Q   room for dim x nc*(t+1)         Kh  room for nc + d + 1 + t*(s + 2) knots
 // Preconditions as for raise_degree. Returns nh.
 int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t, double* Q,
                  double* Kh);
+
+// The bound above, in units of eps max|P|: 0 for t = 0 (P is copied).
+double stable_raise_bound(int d, int t);

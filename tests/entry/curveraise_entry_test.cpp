@@ -38,7 +38,8 @@ Args valid() { return raised_by(kCubic, 1); }
 // A successful call: the two blocks first, results created after the worker has run and
 // sized to fit the blocks, every element written, the knot block freed before the
 // control-point block, and results only in the slots handed over. worker: the worker's
-// allocations and releases (24 on the sweep's path, 2 for the convex method alone).
+// allocations and releases (24 on the sweep's path: its estimate's block and its eleven;
+// 2 for the stable method alone).
 void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, size_t knot_cols,
                    size_t worker = 24) {
   ASSERT_FALSE(call.failed) << call.message;
@@ -121,7 +122,7 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
        raised_by(kCubic, 1.7).with(kDegree, standin::scalar(3.9)), 2, 7, 12},
       {"knots past nc + d + 1 ignored", raised_by(padded, 1), 2, 7, 12},
       {"no coordinates", raised_by(fixture::without_coordinates(kCubic), 1), 0, 7, 12},
-      {"new degree 100 (the convex method's one block)", raised_by(fixture::quadratic(), 98), 2,
+      {"new degree 100 (the stable method's one block)", raised_by(fixture::quadratic(), 98), 2,
        5 + 98 * 3, 8 + 98 * 4, 2},
   };
   for (const Case& c : cases) {

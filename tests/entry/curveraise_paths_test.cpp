@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// curveraise through the stand-in host on each of the worker's paths: the sweep whose
-// running estimate settles it, the sweep measured and kept, and the convex method after
-// the measurement or at once.
+// curveraise through the stand-in host on each of the worker's paths: the sweep that its
+// running estimate certifies, and the stable method after the estimate or at once.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -30,16 +29,15 @@ Case close_knots(const char* what, int d, int t, std::vector<size_t> order) {
 }
 
 TEST(CurveraisePaths, EachPathReleasesItsBlocksInOrderAndWritesEveryResult) {
-  const auto then = fixture::sweep_blocks_then;
-  const std::vector<size_t> sweep = then({});
-  Case bezier{"convex at once (degree 38)", 20, 18, std::vector<double>(21, 1.0),
-              std::vector<double>(21, 0.0), {0}, 21 + 18};
+  using fixture::raise_blocks;
+  using fixture::RaiseMethod;
+  Case bezier{"the stable method at once (degree 38)", 20, 18, std::vector<double>(21, 1.0),
+              std::vector<double>(21, 0.0), raise_blocks(false, RaiseMethod::Stable), 21 + 18};
   bezier.K.insert(bezier.K.end(), 21, 1.0);
   const Case cases[] = {
-      close_knots("estimated", 3, 0, sweep),
-      close_knots("measured", 3, 1, then({12})),
-      close_knots("measured, then convex", 5, 3, then({12, 13})),
-      close_knots("measured, then convex by 0", 12, 0, then({12})),
+      close_knots("estimated, the sweep", 3, 0, raise_blocks(true, RaiseMethod::Sweep)),
+      close_knots("estimated, the stable method", 5, 3, raise_blocks(true, RaiseMethod::Stable)),
+      close_knots("estimated, copied", 12, 0, raise_blocks(true, RaiseMethod::Copy)),
       bezier,
   };
   const standin::Plugin& plugin = entry::plugin("curveraise");

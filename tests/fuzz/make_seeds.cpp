@@ -103,13 +103,13 @@ int main(int argc, char** argv) {
   save(raise, "example-joint", structured(T, fixture::cubic_full_knot(), 2, {1}));
   save(raise, "example-cubic-t2", structured(T, cubic, 1, {2}));
   save(raise, "example-t0", structured(T, cubic, 0, {0}));
-  // Close interior knots 0.65 and 0.655: the sweep measured and kept (degree 3), the convex
-  // method after the measurement (degree 5 by 1, degree 7 by 0, which copies), and at
-  // once for a NaN point.
+  // Close interior knots 0.65 and 0.655: the stable method after the sweep's estimate
+  // (degree 3 by 1; degree 5 by 1, whose chains refine their neighbour; degree 7 by 0,
+  // which copies), and at once for a NaN point.
   using fixture::close_knots;
-  save(raise, "accuracy-measured-sweep", structured(T, close_knots(3), 2, {1}));
-  save(raise, "accuracy-convex", structured(T, close_knots(5), 2, {1}));
-  save(raise, "accuracy-convex-t0", structured(T, close_knots(7), 2, {0}));
+  save(raise, "accuracy-stable", structured(T, close_knots(3), 2, {1}));
+  save(raise, "accuracy-stable-neighbours", structured(T, close_knots(5), 2, {1}));
+  save(raise, "accuracy-stable-t0", structured(T, close_knots(7), 2, {0}));
   Curve nan_point = close_knots(3);
   nan_point.P[2] = std::nan("");
   save(raise, "accuracy-nan-point", structured(T, nan_point, 2, {2}));

@@ -120,12 +120,19 @@ inline Curve bezier(int d) {
   return c;
 }
 
-// The order in which curveraise's worker releases its blocks, as the index of each
-// block's allocation: the sweep's twelve, then those of the check and of the convex
-// method that follow it (tail).
-inline std::vector<std::size_t> sweep_blocks_then(std::vector<std::size_t> tail = {}) {
-  std::vector<std::size_t> order = {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10, 11};
-  order.insert(order.end(), tail.begin(), tail.end());
+// The blocks curveraise's worker takes, as the index of each block's allocation in the
+// order of release: the sweep's running estimate first (one block, released before the
+// next is taken) where it runs, then the sweep's eleven (its views of P and Q; A, B, E
+// and R, each block before its pointer array; alpha), or the stable method's one block,
+// or nothing where the stable method copies P and K (an increment of 0).
+enum class RaiseMethod { Sweep, Stable, Copy };
+inline std::vector<std::size_t> raise_blocks(bool estimated, RaiseMethod method) {
+  std::vector<std::size_t> order;
+  const std::size_t at = estimated ? 1 : 0;
+  if (estimated) order.push_back(0);
+  if (method == RaiseMethod::Stable) order.push_back(at);
+  if (method == RaiseMethod::Sweep)
+    for (std::size_t i : {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10}) order.push_back(at + i);
   return order;
 }
 

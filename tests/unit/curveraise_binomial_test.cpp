@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -75,6 +76,23 @@ TEST(Binomial, LargeCoefficientsAreWholeAndClose) {
   const double c = binomial(100, 50);
   EXPECT_EQ(c, std::floor(c));
   EXPECT_NEAR(c / kExact, 1.0, 1e-8);
+}
+
+// The elevation sweep's weights are products of binomial() values; its path is open only
+// up to the degree where every one of them is the exact integer.
+TEST(Binomial, ExactUpToTheSweepsDegreeLimitAndNotBeyond) {
+  std::vector<std::vector<std::uint64_t>> exact(kExactBinomialDegree + 2);
+  for (int n = 0; n <= kExactBinomialDegree + 1; ++n) {
+    exact[n].assign(n + 1, 1);
+    for (int k = 1; k < n; ++k) exact[n][k] = exact[n - 1][k - 1] + exact[n - 1][k];
+  }
+  for (int n = 0; n <= kExactBinomialDegree; ++n)
+    for (int k = 0; k <= n; ++k)
+      ASSERT_EQ(binomial(n, k), static_cast<double>(exact[n][k])) << n << " choose " << k;
+  const int n = kExactBinomialDegree + 1;
+  int off = 0;
+  for (int k = 0; k <= n; ++k) off += binomial(n, k) != static_cast<double>(exact[n][k]);
+  EXPECT_GT(off, 0) << "binomial() is exact one degree further: the limit can move up";
 }
 
 }  // namespace

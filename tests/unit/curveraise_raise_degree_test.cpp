@@ -13,54 +13,21 @@
 #include "support/allocator_test.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
+#include "unit/curveraise_support.h"
 
 using standin::Service;
 
 namespace {
 
-struct Raised {
-  int nh;
-  std::vector<double> Q;  // dim x (nh + 1)
-  std::vector<double> K;  // nh + d + t + 2
-};
-
-// Raises c by t in buffers of exactly the room the entry gives, and checks that the
-// worker wrote all of what it reports and nothing past it.
-Raised raise(const fixture::Curve& c, int t) {
-  const int nk = static_cast<int>(c.K.size());
-  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1), standin::unwritten_marker());
-  std::vector<double> K(static_cast<size_t>(nk) * (t + 1), standin::unwritten_marker());
-  int nh = -7;
-  EXPECT_EQ(raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), nk, t, &nh, Q.data(),
-                         K.data()), 0);
-  const size_t points = static_cast<size_t>(c.dim) * (nh + 1);
-  const size_t knots = static_cast<size_t>(nh) + c.d + t + 2;
-  EXPECT_LE(points, Q.size());
-  EXPECT_LE(knots, K.size());
-  EXPECT_TRUE(std::none_of(Q.begin(), Q.begin() + points, standin::unwritten));
-  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), standin::unwritten));
-  EXPECT_TRUE(std::none_of(K.begin(), K.begin() + knots, standin::unwritten));
-  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), standin::unwritten));
-  Q.resize(points);
-  K.resize(knots);
-  return {nh, Q, K};
-}
-
-fixture::Curve as_curve(const fixture::Curve& c, int t, const Raised& r) {
-  return {c.d + t, c.dim, r.nh + 1, r.Q, r.K};
-}
-
-double largest_coordinate(const fixture::Curve& c) {
-  double x = 0.0;
-  for (double v : c.P) x = std::max(x, std::fabs(v));
-  return x;
-}
+using raise_test::as_curve;
+using raise_test::raise;
+using Raised = raise_test::Result;
 
 // Every new point is a convex blend of input points, a few roundings deep per pass. The
 // fixtures differ by at most 3 units in the last place of their largest coordinate; 16
 // leaves room for other rounding paths and still catches any wrong weight.
 double tolerance(const fixture::Curve& c) {
-  return 16 * std::numeric_limits<double>::epsilon() * largest_coordinate(c);
+  return 16 * std::numeric_limits<double>::epsilon() * raise_test::largest_entry(c.P);
 }
 
 using RaiseDegreeTest = AllocatorTest;
@@ -191,40 +158,42 @@ TEST_F(RaiseDegreeTest, NewDegreeOfOneHundredKeepsTheCurve) {
   for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
 }
 
-// Views over P and Q, then A, B, E and R (pointers, then block), then alpha, then the
-// block of running error estimates; released in the same order, each matrix's block
-// before its pointers. (The running estimate settles this curve: no other block.)
+// The running estimate's block, taken and released first; then the views over P and Q, A,
+// B, E and R (pointers, then block) and alpha, released in the same order, each matrix's
+// block before its pointers. (The estimate settles this curve.)
 TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
   const fixture::Curve c = fixture::cubic_3d();
   const int t = 2;
-  const int ph = c.d + t;
-  std::vector<double> Q(static_cast<size_t>(c.dim) * c.nc * (t + 1));
-  std::vector<double> K(c.K.size() * (t + 1));
-  int nh = 0;
-  raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), static_cast<int>(c.K.size()), t, &nh,
-               Q.data(), K.data());
+  const size_t ph = c.d + t;
+  raise(c, t);
   const auto& calls = standin::recorded();
-  ASSERT_EQ(calls.size(), 24u);
+  const std::vector<size_t> order = fixture::raise_blocks(true, fixture::RaiseMethod::Sweep);
+  ASSERT_EQ(calls.size(), 2 * order.size());
   const size_t p = sizeof(double*);
   const size_t x = sizeof(double);
-  const size_t sizes[12] = {c.nc * p,      c.nc * (t + 1) * p,                    // views
-                            (ph + 1) * p,  (c.d + 1) * (ph + 1) * x,              // A
-                            (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // B
-                            (ph + 1) * p,  c.dim * (ph + 1) * x,                  // E
-                            (c.d + 1) * p, c.dim * (c.d + 1) * x,                 // R
-                            c.d * x,                                              // alpha
-                            (2 * c.d + 1 + ph + 1 + 128 + 1) * x};  // estimates: B, R, E,
-                                                                    // a ring of 128 for Q
-  for (size_t i = 0; i < 12; ++i) {
-    EXPECT_EQ(calls[i].service, Service::Malloc) << i;
-    EXPECT_EQ(calls[i].size, sizes[i]) << i;
+  const size_t d = c.d;
+  const size_t sizes[12] = {(3 * d + ph + 2 + 2 * 128) * x,  // estimates of B, R, E; rings of
+                                                             // 128 for Q and its knots; alpha
+                            c.nc * p,      c.nc * (t + 1) * p,                 // views
+                            (ph + 1) * p,  (d + 1) * (ph + 1) * x,             // A
+                            (d + 1) * p,   c.dim * (d + 1) * x,                // B
+                            (ph + 1) * p,  c.dim * (ph + 1) * x,               // E
+                            (d + 1) * p,   c.dim * (d + 1) * x,                // R
+                            d * x};                                            // alpha
+  std::vector<const void*> taken;
+  std::vector<const void*> released;
+  for (const auto& call : calls) {
+    if (call.service == Service::Malloc) {
+      EXPECT_EQ(call.size, sizes[taken.size()]) << "block " << taken.size();
+      taken.push_back(call.subject);
+    } else {
+      released.push_back(call.subject);
+    }
   }
-  // Views of P and Q; then each matrix's block (allocated second) before its pointers.
-  const size_t released[12] = {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10, 11};
-  for (size_t i = 0; i < 12; ++i) {
-    EXPECT_EQ(calls[12 + i].service, Service::Free) << i;
-    EXPECT_EQ(calls[12 + i].subject, calls[released[i]].subject) << i;
-  }
+  // The estimate's block goes before the sweep takes its first.
+  EXPECT_EQ(calls[1].service, Service::Free);
+  ASSERT_EQ(released.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(released[i], taken[order[i]]) << i;
 }
 
 // No coordinates: the same count and knots, and no point written.

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// What curveraise's unit tests share: the worker called in exactly the room the entry gives,
+// the distance between two curves, the accuracy promise, and random clamped curves from a
+// generator whose sequence is fixed (splitmix64, and no library distribution), so that
+// results recorded once stay comparable bit for bit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "plugins/curveraise/raise_degree.h"
+#include "plugins/curveraise/stable_raise.h"
+#include "standin_host.h"
+#include "support/fixtures.h"
+
+namespace raise_test {
+
+struct Result {
+  int nh;
+  RaisePath path;
+  std::vector<double> Q;  // dim x (nh + 1)
+  std::vector<double> K;  // nh + d + t + 2
+};
+
+// The worker (or the stable method alone) on c by t, in buffers of exactly the room the
+// entry gives, filled with the unwritten marker: it must write all it reports and nothing
+// past it. The path comes from raise_path, whose calls are then cleared from the
+// allocator's record: the record holds the worker's call alone.
+inline Result raise(const fixture::Curve& c, int t, bool stable_only = false) {
+  const int nk = static_cast<int>(c.K.size());
+  std::vector<double> Q(static_cast<size_t>(raise_room(c.nc, t)) * c.dim,
+                        standin::unwritten_marker());
+  std::vector<double> K(static_cast<size_t>(raise_room(nk, t)), standin::unwritten_marker());
+  Result r{-7, RaisePath::Stable, {}, {}};
+  if (stable_only) {
+    r.nh = stable_raise(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(), K.data());
+  } else {
+    r.path = raise_path(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t);
+    standin::clear_record();
+    EXPECT_EQ(raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), nk, t, &r.nh, Q.data(),
+                           K.data()), 0);
+  }
+  const size_t points = static_cast<size_t>(c.dim) * (r.nh + 1);
+  const size_t knots = static_cast<size_t>(r.nh) + c.d + t + 2;
+  EXPECT_LE(points, Q.size());
+  EXPECT_LE(knots, K.size());
+  EXPECT_TRUE(std::none_of(Q.begin(), Q.begin() + points, standin::unwritten));
+  EXPECT_TRUE(std::all_of(Q.begin() + points, Q.end(), standin::unwritten));
+  EXPECT_TRUE(std::none_of(K.begin(), K.begin() + knots, standin::unwritten));
+  EXPECT_TRUE(std::all_of(K.begin() + knots, K.end(), standin::unwritten));
+  Q.resize(points);
+  K.resize(knots);
+  r.Q = Q;
+  r.K = K;
+  return r;
+}
+
+inline fixture::Curve as_curve(const fixture::Curve& c, int t, const Result& r) {
+  return {c.d + t, c.dim, r.nh + 1, r.Q, r.K};
+}
+
+inline double largest_entry(const std::vector<double>& P) {
+  double m = 0.0;
+  for (double x : P) m = std::max(m, std::fabs(x));
+  return m;
+}
+
+// K with every distinct value t more times: the knots of every raise by t.
+inline std::vector<double> raised_knots(const std::vector<double>& K, int t) {
+  std::vector<double> out;
+  for (size_t i = 0; i < K.size(); ++i) {
+    out.push_back(K[i]);
+    if (i + 1 == K.size() || K[i + 1] != K[i]) out.insert(out.end(), t, K[i]);
+  }
+  return out;
+}
+
+// The curve's point at u by de Boor's algorithm in long double, whose 64-bit significand
+// keeps its own rounding some 2000 times below the errors these tests bound.
+inline std::vector<long double> point(const fixture::Curve& c, double u) {
+  int s = c.d;
+  while (s + 1 < c.nc && c.K[s + 1] <= u) ++s;
+  std::vector<long double> x(static_cast<size_t>(c.d + 1) * c.dim);
+  for (int j = 0; j <= c.d; ++j)
+    for (int k = 0; k < c.dim; ++k) x[j * c.dim + k] = c.P[(s - c.d + j) * c.dim + k];
+  for (int r = 1; r <= c.d; ++r)
+    for (int j = c.d; j >= r; --j) {
+      const int i = s - c.d + j;
+      const long double a = (static_cast<long double>(u) - c.K[i]) /
+                            (static_cast<long double>(c.K[i + c.d - r + 1]) - c.K[i]);
+      for (int k = 0; k < c.dim; ++k)
+        x[j * c.dim + k] = a * x[j * c.dim + k] + (1 - a) * x[(j - 1) * c.dim + k];
+    }
+  return std::vector<long double>(x.end() - c.dim, x.end());
+}
+
+// max |C(u) - C'(u)| in units of eps max|P| over every knot, just below each, and 400
+// parameters across the range; NaN counts as infinitely far.
+inline double distance(const fixture::Curve& c, int t, const Result& r) {
+  const fixture::Curve h = as_curve(c, t, r);
+  const double lo = c.K[c.d];
+  const double hi = c.K[c.nc];
+  std::vector<double> U;
+  for (int i = 0; i <= 400; ++i) U.push_back(lo + (hi - lo) * i / 400);
+  for (int i = c.d + 1; i < c.nc; ++i) {
+    U.push_back(c.K[i]);
+    U.push_back(std::nextafter(c.K[i], lo));
+  }
+  double worst = 0.0;
+  for (double u : U) {
+    const std::vector<long double> a = point(c, u);
+    const std::vector<long double> b = point(h, u);
+    for (int k = 0; k < c.dim; ++k) {
+      const double e = static_cast<double>(std::fabs(a[k] - b[k]));
+      worst = std::isnan(e) ? std::numeric_limits<double>::infinity() : std::max(worst, e);
+    }
+  }
+  return worst / (kEpsilon * largest_entry(c.P));
+}
+
+inline double promise(const fixture::Curve& c, int t) { return kPromiseFactor * (c.d + t); }
+
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }  // [0, 1)
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+};
+
+enum class Gaps { Random, ClosePair, Decades };
+
+struct Shape {
+  int d;
+  int dim;
+  int interior;   // distinct interior values
+  Gaps gaps;      // spread at random; one pair 1e-6 of the range apart; or gaps 1 to 1e-12
+  bool multiple;  // interior multiplicities up to d, else simple knots
+};
+
+// A clamped curve over [lo, lo + width] with control points in [-1, 1].
+inline fixture::Curve make(Random& r, const Shape& s) {
+  const double lo = 4 * r.unit() - 2;
+  const double width = 0.5 + 3 * r.unit();
+  std::vector<double> values;
+  if (s.gaps == Gaps::Decades) {
+    double x = 0.0;
+    for (int i = 0; i < s.interior; ++i) values.push_back(x += std::pow(10.0, -12 * r.unit()));
+    for (double& v : values) v = 0.02 + 0.96 * v / x;
+  } else {
+    for (int i = 0; i < s.interior; ++i) values.push_back(0.02 + 0.96 * r.unit());
+    if (s.gaps == Gaps::ClosePair && s.interior >= 2) values[1] = values[0] + 1e-6;
+    std::sort(values.begin(), values.end());
+  }
+  fixture::Curve c{s.d, s.dim, 0, {}, std::vector<double>(s.d + 1, lo)};
+  for (double v : values) {
+    const int mu = s.multiple ? 1 + r.below(s.d) : 1;
+    const double knot = lo + width * v;
+    if (knot > c.K.back()) c.K.insert(c.K.end(), mu, knot);
+  }
+  c.nc = static_cast<int>(c.K.size());
+  c.K.insert(c.K.end(), s.d + 1, lo + width);
+  c.P.resize(static_cast<size_t>(s.dim) * c.nc);
+  for (double& x : c.P) x = 2 * r.unit() - 1;
+  return c;
+}
+
+// The low-degree family whose sweep results were recorded: degree 1..5, increment 0..3,
+// 1..3 coordinates, 1..8 simple interior knots spread at random.
+inline fixture::Curve low_degree(Random& r, int* t) {
+  const Shape s{1 + r.below(5), 1 + r.below(3), 1 + r.below(8), Gaps::Random, false};
+  *t = r.below(4);
+  return make(r, s);
+}
+
+// FNV-1a over the bits of a result.
+inline std::uint64_t fingerprint(const std::vector<double>& Q, const std::vector<double>& K) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (const std::vector<double>* v : {&Q, &K})
+    for (double x : *v) {
+      unsigned char bytes[sizeof x];
+      std::memcpy(bytes, &x, sizeof x);
+      for (unsigned char b : bytes) h = (h ^ b) * 0x100000001B3ull;
+    }
+  return h;
+}
+
+}  // namespace raise_test
