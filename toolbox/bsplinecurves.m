@@ -33,9 +33,9 @@
 %   their control points stacked as coordinates; split the result by rows:
 %     n = cellfun(@(c) size(c, 1), C);      % C = {P1, P2, ...}
 %     R = mat2cell(curvepoint(d, vertcat(C{:}), K, U), n, numel(U));
-%   Each curve's result is bit for bit that of a call of its own (for CURVERAISE,
-%   wherever the stack takes the method the curve alone would: it chooses from all the
-%   coordinates it is given).
+%   Each curve's result is bit for bit that of a call of its own (for CURVERAISE, unless
+%   some curve of the stack has a NaN, an Inf or an entry beyond 2^1000, which sends the
+%   whole stack to its stable method).
 %
 %   All cores. Separate processes can share a job: each evaluates a run of the
 %   parameters or some rows of the stacked curves, and the pieces joined are the one
@@ -136,4 +136,21 @@
 %!   assert (isequal ({QR{k}, KR}, nthargout (1:2, @curverefine, d, C{k}, K, X)));
 %!   assert (isequal ({QE{k}, KE}, nthargout (1:2, @curveraise, d, C{k}, K, t)));
 %!   assert (isequal ({QD{k}, KD}, nthargout (1:2, @curvediff, d, C{k}, K)));
+%! endfor
+
+% Stacked curves raised on uneven knots, where the sweep's estimate gives up and the stable
+% method answers: still bit for bit the calls one curve at a time, whatever the points;
+% only a NaN, an Inf or an entry beyond 2^1000 in some curve changes the method.
+%!test
+%! rand ("state", 9);
+%! for d = [4 6 9]
+%!   K = [zeros(1, d+1), cumsum(0.5 + rand (1, 12)) / 20, ones(1, d+1)];
+%!   nc = numel (K) - d - 1;
+%!   C = {rand(2, nc), 1e6 * (rand (1, nc) - 0.5), [0.1; 0.2] .* ones(2, nc)};
+%!   n = cellfun (@(c) size (c, 1), C);
+%!   [Q, KE] = curveraise (d, vertcat (C{:}), K, 2);
+%!   QE = mat2cell (Q, n, size (Q, 2));
+%!   for k = 1:numel (C)
+%!     assert (isequal ({QE{k}, KE}, nthargout (1:2, @curveraise, d, C{k}, K, 2)));
+%!   endfor
 %! endfor

@@ -23,11 +23,10 @@
 %
 %   The result is that of the one call CURVEPOINT(D, P, K, U), ..., bit for bit: each
 %   parameter and each coordinate takes the same operations in the same order in
-%   whichever process computes it. CURVERAISE is the exception: it chooses between its
-%   two methods from all the coordinates it is given (help curveraise), so where a
-%   piece would choose otherwise than the whole (close or uneven knots at moderate
-%   degree) its rows can differ from the one call's in the last bits, both within the
-%   accuracy bound.
+%   whichever process computes it. CURVERAISE chooses between its two methods from the
+%   knots, and only otherwise from the points (help curveraise): where some rows hold a
+%   NaN, an Inf or an entry beyond 2^1000, the pieces without them can take the other
+%   method than the one call, and their bits differ, both within the accuracy bound.
 %
 %   Where there is nothing to split (N = 1, one column of U or one row of P, parameters
 %   given as a column or a matrix, a wrong number of inputs or results, an argument
