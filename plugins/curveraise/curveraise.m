@@ -36,7 +36,7 @@
 %       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*max(abs(P(:))):
 %       14.4*(D+T) at most, under half the bound above; measured, it stays below 5 on
 %       random, uneven and close knots with multiplicities up to D, D+T up to 100.
-%   Both run in about the same time (see the README's Performance section).
+%   The stable method takes about the time of the sweep, and less at higher degrees.
 %
 %   Errors have identifiers: curveraise:class (an argument is not a real, full double
 %   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
