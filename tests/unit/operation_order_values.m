@@ -27,7 +27,7 @@ function operation_order_values()
   print_row('curvepoint, quintic', ...
             curve_points(5, [-2.6 -1.7 1.7 -1.1 -0.4 2.9 1.4 -0.3], K, [0.2 0.47 0.81]));
 
-  print_row('curverefine, cubic, x = 0.45', refine_cubic(cubic_points, 0.3, 0.7, 0.45));
+  print_row('curverefine, cubic, x = 0.45', insert_knots(3, cubic_points, cubic_knots, 0.45));
 
   P = [1.1 -0.6 -3 1.2 -0.5; 3.5 -2.4 -1.1 2.8 6];
   print_row('curveraise, cubic by 1, knot 0.6', raise_cubic_by_one(P, 0.6));
@@ -89,20 +89,53 @@ function R = curve_points(d, P, K, U)
   end
 end
 
-% One knot x, k1 <= x < k2, into the cubic over 0 0 0 0 k1 k2 1 1 1 1 (knot refinement,
-% Piegl and Tiller A5.4, traced by hand for this case): control points 0, 1 and the last
-% two stay, three are blends w * P(i-1) + (1 - w) * P(i) with the ratios the sweep forms.
-function Q = refine_cubic(P, k1, k2, x)
-  w = [(k2 - x) / (k2 - 0), (1 - x) / (1 - 0), (1 - x) / (1 - k1)];
-  Q = [P(:, 1:2), zeros(size(P, 1), 3), P(:, 5:6)];
-  for i = 1:3
-    for c = 1:size(P, 1)
-      Q(c, i + 2) = w(i) * P(c, i + 1) + (1 - w(i)) * P(c, i + 2);
+% Knots X (increasing, at least one) into the degree-d curve (P, K) in the order of the
+% workers' insertion sweep (knot refinement, Piegl and Tiller A5.4): the points and knots
+% outside the stretch that the new knots affect are copied; then from the last new knot
+% down, the old points and knots at or above it move up, and the d points around it are
+% blended in place, l upward. Point i and knot K[i] of the workers are P(:, i + 1) and
+% K(i + 1).
+function [Q, Kr] = insert_knots(d, P, K, X)
+  n = size(P, 2) - 1;
+  m = n + d + 1;
+  nx = numel(X);
+  a = find_span(d, X(1), K);
+  b = find_span(d, X(nx), K) + 1;
+  Q = zeros(size(P, 1), n + 1 + nx);
+  Kr = zeros(1, m + 1 + nx);
+  Q(:, 1:a - d + 1) = P(:, 1:a - d + 1);
+  Q(:, b + nx:n + nx + 1) = P(:, b:n + 1);
+  Kr(1:a + 1) = K(1:a + 1);
+  Kr(b + d + nx + 1:m + nx + 1) = K(b + d + 1:m + 1);
+  i = b + d - 1;
+  k = b + d + nx - 1;
+  for j = nx:-1:1
+    while X(j) <= K(i + 1) && i > a
+      Q(:, k - d) = P(:, i - d);
+      Kr(k + 1) = K(i + 1);
+      k = k - 1;
+      i = i - 1;
     end
+    Q(:, k - d) = Q(:, k - d + 1);
+    for l = 1:d
+      ind = k - d + l;
+      alpha = Kr(k + l + 1) - X(j);
+      if alpha == 0
+        Q(:, ind) = Q(:, ind + 1);
+        continue;
+      end
+      alpha = alpha / (Kr(k + l + 1) - K(i - d + l + 1));
+      for c = 1:size(Q, 1)
+        Q(c, ind) = blend(alpha, Q(c, ind), Q(c, ind + 1));
+      end
+    end
+    Kr(k + 1) = X(j);
+    k = k - 1;
   end
 end
 
-% to = w * x + (1 - w) * y, with 1 - w formed once, as every blend of the sweep is.
+% to = w * x + (1 - w) * y, with 1 - w formed once, as every blend of the elevation sweep
+% and of the knot insertion is.
 function to = blend(w, x, y)
   v = 1 - w;
   to = w * x + v * y;
@@ -275,51 +308,6 @@ function point = point_with_knots(c, knots)
     error('operation_order_values:knots', 'point_with_knots: %d points match', numel(k));
   end
   point = c.P(:, k);
-end
-
-% Knots X (increasing, at least one) into the degree-d curve (P, K) in the order of the
-% workers' insertion sweep (knot refinement, Piegl and Tiller A5.4): the points and knots
-% outside the stretch that the new knots affect are copied; then from the last new knot
-% down, the old points and knots at or above it move up, and the d points around it are
-% blended in place, l upward. Point i and knot K[i] of the workers are P(:, i + 1) and
-% K(i + 1).
-function [Q, Kr] = insert_knots(d, P, K, X)
-  n = size(P, 2) - 1;
-  m = n + d + 1;
-  nx = numel(X);
-  a = find_span(d, X(1), K);
-  b = find_span(d, X(nx), K) + 1;
-  Q = zeros(size(P, 1), n + 1 + nx);
-  Kr = zeros(1, m + 1 + nx);
-  Q(:, 1:a - d + 1) = P(:, 1:a - d + 1);
-  Q(:, b + nx:n + nx + 1) = P(:, b:n + 1);
-  Kr(1:a + 1) = K(1:a + 1);
-  Kr(b + d + nx + 1:m + nx + 1) = K(b + d + 1:m + 1);
-  i = b + d - 1;
-  k = b + d + nx - 1;
-  for j = nx:-1:1
-    while X(j) <= K(i + 1) && i > a
-      Q(:, k - d) = P(:, i - d);
-      Kr(k + 1) = K(i + 1);
-      k = k - 1;
-      i = i - 1;
-    end
-    Q(:, k - d) = Q(:, k - d + 1);
-    for l = 1:d
-      ind = k - d + l;
-      alpha = Kr(k + l + 1) - X(j);
-      if alpha == 0
-        Q(:, ind) = Q(:, ind + 1);
-        continue;
-      end
-      alpha = alpha / (Kr(k + l + 1) - K(i - d + l + 1));
-      for c = 1:size(Q, 1)
-        Q(c, ind) = blend(alpha, Q(c, ind), Q(c, ind + 1));
-      end
-    end
-    Kr(k + 1) = X(j);
-    k = k - 1;
-  end
 end
 
 function print_row(label, values)
