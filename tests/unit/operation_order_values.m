@@ -27,10 +27,22 @@ function operation_order_values()
   print_row('curvepoint, quintic', ...
             curve_points(5, [-2.6 -1.7 1.7 -1.1 -0.4 2.9 1.4 -0.3], K, [0.2 0.47 0.81]));
 
-  print_row('curverefine, cubic, x = 0.45', refine_cubic(cubic_points, 0.3, 0.7, 0.45));
+  print_row('curverefine, cubic, x = 0.45', insert_knots(3, cubic_points, cubic_knots, 0.45));
 
   P = [1.1 -0.6 -3 1.2 -0.5; 3.5 -2.4 -1.1 2.8 6];
   print_row('curveraise, cubic by 1, knot 0.6', raise_cubic_by_one(P, 0.6));
+
+  % The stable method: each row's steps take the chains from the input (false) or from the
+  % half refinements (true), as the worker's cost estimate chooses for that input.
+  K = [0 0 0 0 0 0.3 0.45 0.7 0.7 1 1 1 1 1];
+  print_row('stable method, degree 4 by 1, chains from the input', ...
+            stable_raise(4, [1.3 3.2 5.6 2.5 -0.6 5.5 2.8 -2.5 4.1], K, false));
+  K = [0 0 0 0 0 0 0 0.2 0.35 0.6 0.8 1 1 1 1 1 1 1];
+  print_row('stable method, degree 6 by 1, chains from the halves', ...
+            stable_raise(6, [-5.1 -2.5 4.6 2.1 -3.4 4.7 4 -5.8 2.9 0.4 -2], K, true));
+  K = [0 0 0 0 0 0.3 0.45 0.7 1 1 1 1 1];
+  print_row('stable method, degree 4 by 2, halves then input', ...
+            stable_raise(4, [5.8 -4.3 4.2 -1.2 1.4 -5.4 1.3 5.9], K, [true false]));
 end
 
 % The span s (0-based, as the workers count) with K[s] <= u < K[s+1], d <= s.
@@ -77,20 +89,53 @@ function R = curve_points(d, P, K, U)
   end
 end
 
-% One knot x, k1 <= x < k2, into the cubic over 0 0 0 0 k1 k2 1 1 1 1 (knot refinement,
-% Piegl and Tiller A5.4, traced by hand for this case): control points 0, 1 and the last
-% two stay, three are blends w * P(i-1) + (1 - w) * P(i) with the ratios the sweep forms.
-function Q = refine_cubic(P, k1, k2, x)
-  w = [(k2 - x) / (k2 - 0), (1 - x) / (1 - 0), (1 - x) / (1 - k1)];
-  Q = [P(:, 1:2), zeros(size(P, 1), 3), P(:, 5:6)];
-  for i = 1:3
-    for c = 1:size(P, 1)
-      Q(c, i + 2) = w(i) * P(c, i + 1) + (1 - w(i)) * P(c, i + 2);
+% Knots X (increasing, at least one) into the degree-d curve (P, K) in the order of the
+% workers' insertion sweep (knot refinement, Piegl and Tiller A5.4): the points and knots
+% outside the stretch that the new knots affect are copied; then from the last new knot
+% down, the old points and knots at or above it move up, and the d points around it are
+% blended in place, l upward. Point i and knot K[i] of the workers are P(:, i + 1) and
+% K(i + 1).
+function [Q, Kr] = insert_knots(d, P, K, X)
+  n = size(P, 2) - 1;
+  m = n + d + 1;
+  nx = numel(X);
+  a = find_span(d, X(1), K);
+  b = find_span(d, X(nx), K) + 1;
+  Q = zeros(size(P, 1), n + 1 + nx);
+  Kr = zeros(1, m + 1 + nx);
+  Q(:, 1:a - d + 1) = P(:, 1:a - d + 1);
+  Q(:, b + nx:n + nx + 1) = P(:, b:n + 1);
+  Kr(1:a + 1) = K(1:a + 1);
+  Kr(b + d + nx + 1:m + nx + 1) = K(b + d + 1:m + 1);
+  i = b + d - 1;
+  k = b + d + nx - 1;
+  for j = nx:-1:1
+    while X(j) <= K(i + 1) && i > a
+      Q(:, k - d) = P(:, i - d);
+      Kr(k + 1) = K(i + 1);
+      k = k - 1;
+      i = i - 1;
     end
+    Q(:, k - d) = Q(:, k - d + 1);
+    for l = 1:d
+      ind = k - d + l;
+      alpha = Kr(k + l + 1) - X(j);
+      if alpha == 0
+        Q(:, ind) = Q(:, ind + 1);
+        continue;
+      end
+      alpha = alpha / (Kr(k + l + 1) - K(i - d + l + 1));
+      for c = 1:size(Q, 1)
+        Q(c, ind) = blend(alpha, Q(c, ind), Q(c, ind + 1));
+      end
+    end
+    Kr(k + 1) = X(j);
+    k = k - 1;
   end
 end
 
-% to = w * x + (1 - w) * y, with 1 - w formed once, as every blend of the sweep is.
+% to = w * x + (1 - w) * y, with 1 - w formed once, as every blend of the elevation sweep
+% and of the knot insertion is.
 function to = blend(w, x, y)
   v = 1 - w;
   to = w * x + v * y;
@@ -140,6 +185,129 @@ function Q = raise_cubic_by_one(P, k)
     Q(c, 4) = blend(alf, Q(c, 4), Q(c, 3));
     Q(c, 5:7) = [e2 e3 e4];
   end
+end
+
+% The stable method's raise by t = numel(halves) (Prautzsch's degree elevation, raising by
+% one t times). Step j takes its chains from the half refinements where halves(j) is true,
+% from its input elsewhere: the worker chooses by a cost estimate, and each row's comment
+% says which choice its steps take.
+function P = stable_raise(d, P, K, halves)
+  for j = 1:numel(halves)
+    [P, K] = raise_by_one(d + j - 1, P, K, halves(j));
+  end
+end
+
+% One raise of the degree-q curve (P, tau) to degree p = q + 1 on tau', which has one more
+% copy of every distinct value: tau*, tau refined once at every interior value, with one
+% more copy of each end. New point i is the average of its window W = tau'[i+1..i+p] over
+% W's distinct values v, increasing: (copies of v in W) / p times the control point whose
+% knots are W without one copy of v, the first term set and the others added. That point
+% is one of tau* where v is W's first or last value, and one of v's chain elsewhere.
+function [Q, Kp] = raise_by_one(q, P, tau, halves)
+  curve = struct('P', P, 'K', tau);
+  X = unique(tau(q + 2:end - q - 1));
+  [half, star] = refinements(q, curve, X, halves);
+  Kp = [star.K(1), star.K, star.K(end)];
+  chains = cell(1, numel(X));
+  for v = 1:numel(X)
+    chains{v} = chain(q, v, X, Kp, curve, half, halves);
+  end
+  Q = zeros(size(P, 1), numel(Kp) - q - 2);
+  for i = 1:size(Q, 2)
+    Q(:, i) = window_average(Kp(i + 1:i + q + 1), star, chains, X);
+  end
+end
+
+% With halves, half{1} and half{2}: the curve refined at its interior values of odd number
+% (X(1), X(3), ...) and at those of even number. And tau*: half{2} refined at the odd ones
+% with halves, else the curve refined at all of them.
+function [half, star] = refinements(q, curve, X, halves)
+  half = {};
+  if ~halves
+    star = refined(q, curve, X);
+    return;
+  end
+  half = {refined(q, curve, X(1:2:end)), refined(q, curve, X(2:2:end))};
+  star = refined(q, half{2}, X(1:2:end));
+end
+
+% v's chain, for the windows that hold X(v) strictly inside: a base refined at the values
+% of the runs lo..hi around v (reached_runs) that it lacks, v's own excepted. The base is
+% the step's curve, or with halves the half that is not refined at v's class (odd or even
+% number), which lacks the other values of that class only.
+function c = chain(q, v, X, Kp, curve, half, halves)
+  [lo, hi] = reached_runs(q, v, arrayfun(@(x) sum(Kp == x), X));
+  r = [lo:v - 1, v + 1:hi];
+  base = curve;
+  if halves
+    base = half{1 + mod(v, 2)};
+    r = r(mod(r, 2) == mod(v, 2));
+  end
+  c = refined(q, base, X(r));
+end
+
+% The runs (the interior values, numbered 1..numel(copies), with their copies in tau')
+% whose new copy a window holding run v strictly inside can reach: such a window holds at
+% most q - copies(v) knots on either side of v's copies, and needs run r's new copy where
+% those knots take in all copies of r and of the runs between. lo and hi are v itself on
+% a side where no run is reached.
+function [lo, hi] = reached_runs(q, v, copies)
+  reach = q - copies(v);
+  lo = v;
+  held = 0;
+  while lo > 1 && held + copies(lo - 1) <= reach
+    held = held + copies(lo - 1);
+    lo = lo - 1;
+  end
+  hi = v;
+  held = 0;
+  while hi < numel(copies) && held + copies(hi + 1) <= reach
+    held = held + copies(hi + 1);
+    hi = hi + 1;
+  end
+end
+
+% The curve c with the knots X inserted; c itself when X is empty.
+function c = refined(q, c, X)
+  if ~isempty(X)
+    [c.P, c.K] = insert_knots(q, c.P, c.K, X);
+  end
+end
+
+% The new point of window W (see raise_by_one): shares c / p, one division each, times the
+% point, each term set or added in turn, coordinate by coordinate.
+function x = window_average(W, star, chains, X)
+  values = unique(W);
+  for j = 1:numel(values)
+    from = star;
+    if j > 1 && j < numel(values)
+      from = chains{X == values(j)};
+    end
+    rest = W;
+    rest(find(W == values(j), 1)) = [];
+    point = point_with_knots(from, rest);
+    share = sum(W == values(j)) / numel(W);
+    if j == 1
+      x = zeros(size(point));
+      for c = 1:numel(point)
+        x(c) = share * point(c);
+      end
+    else
+      for c = 1:numel(point)
+        x(c) = x(c) + share * point(c);
+      end
+    end
+  end
+end
+
+% The control point of curve c whose knots (K[k+1..k+q] for point k) are exactly knots.
+function point = point_with_knots(c, knots)
+  q = numel(knots);
+  k = find(arrayfun(@(k) isequal(c.K(k + 2:k + q + 1), knots), 0:size(c.P, 2) - 1));
+  if numel(k) ~= 1
+    error('operation_order_values:knots', 'point_with_knots: %d points match', numel(k));
+  end
+  point = c.P(:, k);
 end
 
 function print_row(label, values)
