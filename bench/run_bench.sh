@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # run_bench.sh BUILD: writes the cases (bench/host_bench.m, the one place they are
-# defined), runs the in-process benchmarks on them (the workers, SciPy's BSpline: each
-# where it was built or is installed), then times the host with all of them beside
+# defined), runs the in-process benchmarks on them (the workers, SISL, SciPy's BSpline:
+# each where it was built or is installed), then times the host with all of them beside
 # it. Prints figures; asserts nothing.
 set -eu
 build=$(cd "$1" && pwd)
@@ -45,6 +45,14 @@ if [ -x "$results/worker_bench" ]; then
 else
   echo "== no worker_bench (Google Benchmark, Debian libbenchmark-dev, was not found):" \
        "the tables have no in-process columns"
+fi
+
+if [ -x "$results/sisl_bench" ]; then
+  echo "== SISL (Debian libsisl-dev $(dpkg-query -W -f='${Version}' libsisl-dev 2>/dev/null ||
+       echo '?')): s1750 on the curveraise cases"
+  "$results/sisl_bench" "$cases" "$results/sisl_bench.csv"
+else
+  echo "== no sisl_bench (SISL, Debian libsisl-dev, was not found): the table has no SISL columns"
 fi
 
 python=$(scipy_python)
