@@ -551,6 +551,9 @@ function g = many_curves_group(what, K, stacked, each)
             @() split(stacked(vertcat(C{:})))};
 end
 
+% One call per curve, each plug-in called by name in its own loop, as a user's loop calls
+% it: through feval or a handle the loop of 1000 curverefine calls took 28 % and 6 %
+% longer.
 function R = point_each(C, K, U)
   R = cell(size(C));
   for k = 1:numel(C)
