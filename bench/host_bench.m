@@ -349,7 +349,7 @@ function print_table(cases, host, inprocess, scipy)
     [peer, relative, gap] = deal('-');
     if isfield(scipy, s.id)
       p = scipy.(s.id);
-      peer = [figure_text('%.1f', p.ns_per_unit), ' *'(1 + p.scaled)];
+      peer = peer_time(p, '%.1f');
       relative = figure_text('%.2f', p.ns_per_unit / (t * 1e9));
       gap = figure_text('%.0e', p.max_gap);
     end
@@ -358,6 +358,11 @@ function print_table(cases, host, inprocess, scipy)
             peer, relative, gap);
   end
   print_scaled(scipy, 'SciPy', 'knots, one a call');
+end
+
+% A peer's ns per unit, marked * when scaled from a part of the case.
+function s = peer_time(p, format)
+  s = [figure_text(format, p.ns_per_unit), ' *'(1 + p.scaled)];
 end
 
 % A footnote for each row a peer ran on a part of the case.
@@ -393,7 +398,7 @@ function print_raise_table(cases, host, inprocess, sisl)
     [peer, gap, same] = deal('-');
     if isfield(sisl, s.id)
       p = sisl.(s.id);
-      peer = [figure_text('%.0f', p.ns_per_unit), ' *'(1 + p.scaled)];
+      peer = peer_time(p, '%.0f');
       gap = figure_text('%.0e', p.max_gap);
       same = yes_no(p.same_knots);
     end
