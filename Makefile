@@ -3,7 +3,7 @@
 #   make         build the plug-ins for the installed Octave into build/toolbox
 #   make test    install what is missing (as root), build, run every test level
 #   make demo    install what is missing (as root), build, run the demo in octave-cli
-#   make bench   time the plug-ins in the host, the workers in-process, and SciPy beside them
+#   make bench   time the plug-ins in the host, the workers in-process, SISL and SciPy beside them
 #   make package build the Octave package tarball into build/package
 #   make fuzz    run each fuzz target at length (FUZZ_TIME seconds, FUZZ_RUNS executions)
 #   make memcheck  the host tests under valgrind
@@ -85,9 +85,11 @@ memcheck: deps-test
 package:
 	@bash package/make_package.sh $(BUILD)/package
 
-# Timings in the host, in-process and of SciPy on the same curves (installed here when
-# missing, as root); prints a table and asserts nothing.
-bench: deps-bench
+# Timings in the host, in-process, of SISL and of SciPy on the same curves; prints tables
+# and asserts nothing. As root it first installs what is missing; as another user it needs
+# the build's packages, names the bench's that are missing and runs without them.
+bench: deps-build
+	@bash scripts/install-deps.sh bench || echo "make bench: running without the missing packages"
 	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run_bench.sh $(BUILD)

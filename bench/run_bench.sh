@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# run_bench.sh BUILD: the in-process worker benchmarks, SciPy's BSpline on the host bench's
-# curves, then the host benchmarks with both beside them in one table. Prints figures;
-# asserts nothing.
+# run_bench.sh BUILD: writes the cases (bench/host_bench.m, the one place they are
+# defined), runs the in-process benchmarks on them (the workers, SISL, SciPy's BSpline:
+# each where it was built or is installed), then times the host with all of them beside
+# it. Prints figures; asserts nothing.
 set -eu
 build=$(cd "$1" && pwd)
 bench=$(cd "$(dirname "$0")" && pwd)
-csv=$build/bench/worker_bench.csv
-peer_csv=$build/bench/scipy_bench.csv
-cases=$build/bench/cases
+results=$build/bench
+cases=$results/cases
 
 host_bench() {
   octave-cli --norc --no-history --quiet --eval "addpath('$bench'); host_bench($1)"
@@ -26,19 +26,43 @@ scipy_python() {
   done
 }
 
-echo "== in-process workers (Google Benchmark, plain C allocator)"
-"$build/bench/worker_bench" --benchmark_min_time=0.5 --benchmark_out="$csv" --benchmark_out_format=csv
+load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-rm -rf "$cases" "$peer_csv"
+echo "== $(nproc) cores, load average $(load)"
+rm -rf "$cases" "$results"/worker_bench.{csv,txt} "$results"/{sisl,scipy}_bench.csv
+mkdir -p "$cases"
+echo "== the cases, into $cases"
+host_bench "'cases', '$build/toolbox', '$cases'"
+
+# Five repetitions of at least 0.1 s each: the host table takes their median, which a
+# burst of other work on the machine moves less than a mean over one long run.
+if [ -x "$results/worker_bench" ]; then
+  echo "== in-process workers (Google Benchmark, plain C allocator; its report in" \
+       "$results/worker_bench.txt)"
+  "$results/worker_bench" "$cases" --benchmark_min_time=0.1 --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_out_format=csv \
+    --benchmark_out="$results/worker_bench.csv" >"$results/worker_bench.txt" 2>&1
+else
+  echo "== no worker_bench (Google Benchmark, Debian libbenchmark-dev, was not found):" \
+       "the tables have no in-process columns"
+fi
+
+if [ -x "$results/sisl_bench" ]; then
+  echo "== SISL (Debian libsisl-dev $(dpkg-query -W -f='${Version}' libsisl-dev 2>/dev/null ||
+       echo '?')): s1750 on the curveraise cases"
+  "$results/sisl_bench" "$cases" "$results/sisl_bench.csv"
+else
+  echo "== no sisl_bench (SISL, Debian libsisl-dev, was not found): the table has no SISL columns"
+fi
+
 python=$(scipy_python)
 if [ -n "$python" ]; then
   echo "== SciPy on the same curves"
-  mkdir -p "$cases"
-  host_bench "'cases', '$build/toolbox', '$cases'"
-  "$python" "$bench/scipy_bench.py" "$cases" "$peer_csv"
+  "$python" "$bench/scipy_bench.py" "$cases" "$results/scipy_bench.csv"
 else
   echo "== SciPy: no python3 here imports scipy (Debian: python3-scipy); the table has no SciPy columns"
 fi
 
-echo "== in the host"
-host_bench "'time', '$build/toolbox', '$build/bench', '$csv', '$peer_csv'"
+echo "== in the host (load average $(load))"
+host_bench "'time', '$build/toolbox', '$results', '$results'"
+echo "== load average $(load)"
