@@ -34,7 +34,7 @@
 %       average of points of refinements of the curve, all formed with weights in
 %       [0, 1]. Its error is proven to stay below sum over j = 1..T of
 %       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*max(abs(P(:))):
-%       14.4*(D+T) at most, under half the bound above; measured, it stays below 5 on
+%       14.4*(D+T) at most, under half the bound above; measured, it stays below 7 on
 %       random, uneven and close knots with multiplicities up to D, D+T up to 100.
 %   The stable method takes about the time of the sweep, and less at higher degrees.
 %

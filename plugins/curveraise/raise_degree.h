@@ -34,7 +34,7 @@ constexpr double kTrustedScale = 0x1p1000;
 //    sweep's running estimate, computed from the knots before anything else, is within
 //    kCertifiedShare of the promise;
 //  - otherwise the stable method (stable_raise.h), whose proven bound is within the
-//    promise for every accepted input (measured: at most 5 eps max|P| on random, uneven
+//    promise for every accepted input (measured: at most 7 eps max|P| on random, uneven
 //    and close knots with multiplicities up to d, d + t up to 100).
 //   P   dim x nc control points, column-major     K   knots; exactly K[0..nc+d] are read
 //   nk  knot count as the entry measured it (sizes Kh; not read here)

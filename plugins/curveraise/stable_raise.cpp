@@ -19,20 +19,19 @@ struct Curve {
 };
 
 // The scratch of one call, carved from one block. Points are columns of dim doubles.
-// The interior values are numbered 1..s in increasing order and fall into two classes by
-// the parity of their number; a half refinement is the step's input refined once at every
-// value of one class.
+// The interior values are numbered 1..s in increasing order; with m classes, value r is
+// of class (r - 1) % m, and the base of class c is the step's input refined once at every
+// value of the other classes.
 struct Scratch {
   int dim;
   int s;                  // distinct interior values
   const double* X;        // those values, increasing
-  const double* Xc[2];    // the values of class 0 (even numbers) and of class 1 (odd)
-  int count[2];           // how many of each
+  double* Xb;             // room for the values a base or tau* is refined at
   double* W;              // a curve between steps, taking turns with Q
   double* Wk;             // its knots, taking turns with Kh
-  double* H[2];           // room for the half refinements' points,
-  double* Hk[2];          // and their knots,
-  std::size_t half_room;  // for inputs of up to this many points
+  double* H;              // room for a base's points,
+  double* Hk;             // and its knots,
+  std::size_t base_room;  // for inputs of up to this many points
   double* R;              // the step's input refined once at every interior value
   double* S;              // the stretch of curve around one value, refined at neighbours
   double* Sk;             // its knots
@@ -44,9 +43,10 @@ struct Scratch {
   int* hi;                // reached_runs)
 };
 
-// The runs of equal values of the input knots tau (n + q + 1 of them), as positions in
-// tau', which has one more copy of every distinct value: run r of tau holds one more copy
-// of each run below it in tau', and the start run one more before it. Returns the count.
+// The runs of equal values of the first step's input knots tau (len of them), as
+// positions in its tau', which has one more copy of every distinct value: run r of tau
+// stands behind one more copy of each run below it and of the start run. Returns the
+// count.
 int find_runs(const double* tau, int len, int* first, int* last) {
   int runs = 0;
   for (int f = 0; f < len;) {
@@ -58,6 +58,14 @@ int find_runs(const double* tau, int len, int* first, int* last) {
     f = l + 1;
   }
   return runs;
+}
+
+// The runs of the next step's tau' from this one's: the same values, one copy more each.
+void next_runs(int runs, int* first, int* last) {
+  for (int r = 0; r < runs; ++r) {
+    first[r] += r;
+    last[r] += r + 1;
+  }
 }
 
 // The points of the curve refined by every interior value but that of run v of tau'
@@ -84,16 +92,22 @@ void reached_runs(int q, int v, int runs, const Scratch& w, int* lo, int* hi) {
     held += copies(*hi + 1);
 }
 
-// The curve a chain is refined from: the step's input (cls -1), or the input refined once
-// at every interior value of class cls.
+// The curve a chain is refined from: with m = 1 the step's input, whose runs all lack
+// their new copy; with m >= 2 the base of class cls, whose runs of that class lack it.
 struct Base {
   const double* P;
   const double* K;
   int cls;
+  int m;
 };
 
-// Class-cls runs among interior runs 1..r: they hold one more copy in such a base.
-int refined_up_to(int cls, int r) { return cls < 0 ? 0 : (r + cls) / 2; }
+int class_of(int r, int m) { return (r - 1) % m; }
+
+// The interior runs 1..r (r >= 0) that hold their new copy in the base.
+int refined_up_to(const Base& base, int r) {
+  if (base.m == 1) return 0;
+  return r - (r + base.m - 1 - base.cls) / base.m;  // less those of class cls
+}
 
 // v's chain: the base refined, on the stretch [A, B] of its points whose parameter range
 // reaches from the lowest to the highest run in [lo, hi] whose new copy the base lacks,
@@ -104,15 +118,14 @@ Chain refine_around(int q, const double* tau, int v, int lo, int hi, const Base&
                     const Scratch& w) {
   const int* first = w.first;
   const int* last = w.last;
-  auto lacks = [&base, v](int r) { return r != v && (base.cls < 0 || r % 2 != base.cls); };
-  auto first_at = [&](int r) { return first[r] - r + refined_up_to(base.cls, r - 1); };
-  auto last_at = [&](int r) { return last[r] - r - 1 + refined_up_to(base.cls, r); };
+  auto first_at = [&](int r) { return first[r] - r + refined_up_to(base, r - 1); };
+  auto last_at = [&](int r) { return last[r] - r - 1 + refined_up_to(base, r); };
   int ny = 0;
   int below = 0;  // values of Y below v's
   int low = v;
   int high = v;
   for (int r = lo; r <= hi; ++r) {
-    if (!lacks(r)) continue;
+    if (r == v || (base.m > 1 && class_of(r, base.m) != base.cls)) continue;
     if (ny == 0) low = r;
     high = r;
     below += r < v;
@@ -133,10 +146,14 @@ Chain refine_around(int q, const double* tau, int v, int lo, int hi, const Base&
 }
 
 // out[i] = w * x (set) or out[i] + w * x (add), coordinate by coordinate.
-void set_term(double* out, double w, const double* x, int dim) {
+template <int Dims>
+void set_term(double* out, double w, const double* x, int given) {
+  const int dim = Dims > 0 ? Dims : given;
   for (int c = 0; c < dim; ++c) out[c] = w * x[c];
 }
-void add_term(double* out, double w, const double* x, int dim) {
+template <int Dims>
+void add_term(double* out, double w, const double* x, int given) {
+  const int dim = Dims > 0 ? Dims : given;
   for (int c = 0; c < dim; ++c) out[c] = out[c] + w * x[c];
 }
 
@@ -144,130 +161,160 @@ void add_term(double* out, double w, const double* x, int dim) {
 // it: window i = tau'[i+1..i+p] holds c = its count of copies of v, with weight share[c].
 // Where v is the window's first value, the term is refined point i (i - 1 for the last
 // window) and sets the sum; where it is the last value, refined point i - 1; strictly
-// inside, point i - 1 of v's chain. Runs come in increasing order, so each window's
-// terms are added in order of increasing value.
-// Dims > 0 fixes the coordinate count at compile time (the common 1, 2 and 3); 0 takes
-// the given one.
+// inside, point i - 1 of v's chain. Dims > 0 fixes the coordinate count at compile time
+// (the common 1, 2 and 3); 0 takes the given one.
 template <int Dims>
-void add_run_terms(int p, int f, int l, const double* refined, int nr, const Chain& chain,
-                   const double* share, double* out, int nout, int given) {
-  const int dim = Dims > 0 ? Dims : given;
-  auto point = [dim](auto* base, int i) {
+struct Terms {
+  int p, dim;
+  const double* share;
+  double* out;
+  int nout;
+  double* at(double* base, int i) const { return base + static_cast<std::ptrdiff_t>(dim) * i; }
+  const double* at(const double* base, int i) const {
     return base + static_cast<std::ptrdiff_t>(dim) * i;
-  };
-  for (int i = std::max(f - 1, 0); i <= std::min(l - 1, nout - 1); ++i)
-    set_term(point(out, i), share[std::min(l, i + p) - i], point(refined, i < nr ? i : i - 1),
-             dim);
-  for (int i = std::max(f - p, 0); i <= std::min(f - 2, l - p); ++i)
-    add_term(point(out, i), share[i + p - f + 1], point(refined, i - 1), dim);
-  for (int i = std::max(f - p, l - p + 1); i <= f - 2; ++i)
-    add_term(point(out, i), share[l - f + 1], point(chain.points, i - 1 - chain.offset), dim);
+  }
+  // v as the first and as the last value of its windows: refined points.
+  void ends(int f, int l, const double* refined, int nr) const {
+    for (int i = std::max(f - 1, 0); i <= std::min(l - 1, nout - 1); ++i)
+      set_term<Dims>(at(out, i), share[std::min(l, i + p) - i], at(refined, i < nr ? i : i - 1), dim);
+    for (int i = std::max(f - p, 0); i <= std::min(f - 2, l - p); ++i)
+      add_term<Dims>(at(out, i), share[i + p - f + 1], at(refined, i - 1), dim);
+  }
+  // v strictly inside its windows: its chain's points.
+  void inside(int f, int l, const Chain& chain) const {
+    for (int i = std::max(f - p, l - p + 1); i <= f - 2; ++i)
+      add_term<Dims>(at(out, i), share[l - f + 1], at(chain.points, i - 1 - chain.offset), dim);
+  }
+};
+
+// f(Terms<Dims>{...}) with Dims the coordinate count where it is 1, 2 or 3.
+template <class F>
+void with_terms(int p, int dim, const double* share, double* out, int nout, F f) {
+  switch (dim) {
+    case 1: f(Terms<1>{p, 1, share, out, nout}); break;
+    case 2: f(Terms<2>{p, 2, share, out, nout}); break;
+    case 3: f(Terms<3>{p, 3, share, out, nout}); break;
+    default: f(Terms<0>{p, dim, share, out, nout});
+  }
 }
 
-// The input refined at class c into H[c] and Hk[c]; the input itself when the class is
-// empty.
-Base refine_half(int q, const Curve& in, int c, const Scratch& w) {
-  if (w.count[c] == 0) return {in.P, in.K, c};
-  insert_knots(q, Columns<const double>{in.P, w.dim}, w.dim, in.n - 1, in.K, w.Xc[c],
-               w.count[c], Columns<double>{w.H[c], w.dim}, w.Hk[c]);
-  return {w.H[c], w.Hk[c], c};
+// The input refined once at every interior value whose class (of m) is not cls, into
+// H and Hk; the input itself for m = 1.
+Base refine_base(int q, const Curve& in, int cls, int m, const Scratch& w) {
+  if (m == 1) return {in.P, in.K, 0, 1};
+  int nx = 0;
+  for (int r = 1; r <= w.s; ++r)
+    if (class_of(r, m) != cls) w.Xb[nx++] = w.X[r - 1];
+  insert_knots(q, Columns<const double>{in.P, w.dim}, w.dim, in.n - 1, in.K, w.Xb, nx,
+               Columns<double>{w.H, w.dim}, w.Hk);
+  return {w.H, w.Hk, cls, m};
 }
 
 // tau*, the input refined once at every interior value, into R and outK + 1 (tau' is
-// tau* with one more copy of each end value): from the class-0 half when there is one,
-// refined at class 1. Returns the refined points.
-const double* refine_all(int q, const Curve& in, const Base* half0, double* outK,
+// tau* with one more copy of each end value), from the base of class 0: refined at the
+// values it lacks. Returns the refined points.
+const double* refine_all(int q, const Curve& in, const Base& base, double* outK,
                          const Scratch& w) {
-  const Curve from = half0 != nullptr ? Curve{half0->P, half0->K, in.n + w.count[0]} : in;
-  const double* X = half0 != nullptr ? w.Xc[1] : w.X;
-  const int nx = half0 != nullptr ? w.count[1] : w.s;
+  int nx = 0;
+  for (int r = 1; r <= w.s; ++r)
+    if (base.m == 1 || class_of(r, base.m) == 0) w.Xb[nx++] = w.X[r - 1];
+  const int n = in.n + w.s - nx;
   if (nx == 0) {
-    std::copy(from.K, from.K + from.n + q + 1, outK + 1);
-    return from.P;
+    std::copy(base.K, base.K + n + q + 1, outK + 1);
+    return base.P;
   }
-  insert_knots(q, Columns<const double>{from.P, w.dim}, w.dim, from.n - 1, from.K, X, nx,
+  insert_knots(q, Columns<const double>{base.P, w.dim}, w.dim, n - 1, base.K, w.Xb, nx,
                Columns<double>{w.R, w.dim}, outK + 1);
   return w.R;
 }
 
-// What refining v's chain from a base of class cls costs, in point operations: nothing
-// when the base lacks no needed copy; otherwise copying the stretch (its knots' span and q
-// more) and about q blends per inserted value.
-std::int64_t chain_cost(int q, int v, int lo, int hi, int cls, const Scratch& w) {
-  int low = -1;
-  int high = v;
-  int ny = 0;
-  for (int r = lo; r <= hi; ++r) {
-    if (r == v || (cls >= 0 && r % 2 == cls)) continue;
-    if (low < 0) low = r;
-    high = r;
-    ++ny;
-  }
-  if (ny == 0) return 0;
-  return (w.last[std::max(high, v)] - w.first[std::min(low, v)] + q) + std::int64_t{ny} * q;
+// What refining v's chain from a base with m classes costs, in point operations: nothing
+// when the base lacks no needed copy; otherwise copying the stretch (its knots' span and
+// q more) and about q blends per inserted value. The base lacks the runs at distances
+// that are multiples of m.
+std::int64_t chain_cost(int q, int v, int lo, int hi, int m, const Scratch& w) {
+  if (lo == v && hi == v) return 0;
+  const int below = (v - lo) / m;
+  const int above = (hi - v) / m;
+  if (below + above == 0) return 0;
+  const int span = w.last[v + above * m] - w.first[v - below * m];
+  return span + q + std::int64_t{below + above} * q;
 }
 
-// Whether to refine the chains from the two half refinements rather than from the input:
-// each half costs a pass over the curve (n point copies, q blends per value of its class,
-// less half of that saved in refining everything from the class-0 half), and spares the
-// chains the insertions of the other class.
+constexpr int kMostClasses = 16;
+
+// The number of classes m (1 .. kMostClasses) for which the step costs least: each base
+// costs a pass over the curve (n point copies and q blends per value it is refined at),
+// tau* then needs the values of class 0, and the chains the insertions their base lacks.
 // [lo, hi] of every interior run, from reached_runs, are in w.
-bool chains_from_halves(int q, int n, int runs, const Scratch& w) {
-  if (static_cast<std::size_t>(n) > w.half_room) return false;
-  std::int64_t from_input = 0;
-  std::int64_t from_halves = 2 * std::int64_t{n} + std::int64_t{w.s} * q / 2;
-  for (int v = 1; v < runs - 1; ++v) {
-    if (w.lo[v] == v && w.hi[v] == v) continue;
-    from_input += chain_cost(q, v, w.lo[v], w.hi[v], -1, w);
-    from_halves += chain_cost(q, v, w.lo[v], w.hi[v], 1 - v % 2, w);
+int chain_classes(int q, int n, int runs, const Scratch& w) {
+  const std::int64_t s = w.s;
+  int best = 1;
+  std::int64_t least = 0;
+  for (int m = 1; m <= std::min<std::int64_t>(kMostClasses, std::max<std::int64_t>(s, 1)); ++m) {
+    if (m > 1 && static_cast<std::size_t>(n) > w.base_room) break;
+    std::int64_t cost = m == 1 ? s * q : m * std::int64_t{n} + (m - 1) * s * q + s * q / m;
+    for (int v = 1; v < runs - 1 && (m == 1 || cost < least); ++v)
+      cost += chain_cost(q, v, w.lo[v], w.hi[v], m, w);
+    if (m == 1 || cost < least) {
+      best = m;
+      least = cost;
+    }
   }
-  return from_halves < from_input;
+  return best;
 }
 
 // One raise of the degree-q curve in into (out, outK): n + s + 1 points of degree q + 1 on
-// tau'.
+// tau', whose runs w holds (find_runs, next_runs). With one class, each window's terms are summed in order of increasing value; with
+// m >= 2 classes, its first and its last value's come first, then those inside the window
+// class by class (class 0 first, a class's in order of increasing value), as each base
+// in turn is refined.
 int raise_by_one(int q, const Curve& in, double* out, double* outK, const Scratch& w) {
   const int p = q + 1;
   const int nr = in.n + w.s;
   const int len = nr + q + 3;
-  const int runs = find_runs(in.K, in.n + q + 1, w.first, w.last);
+  const int runs = w.s + 2;
   for (int v = 1; v < runs - 1; ++v) reached_runs(q, v, runs, w, &w.lo[v], &w.hi[v]);
-  const bool halves = chains_from_halves(q, in.n, runs, w);
-  Base base[2] = {{in.P, in.K, -1}, {in.P, in.K, -1}};
-  if (halves) {
-    base[0] = refine_half(q, in, 0, w);
-    base[1] = refine_half(q, in, 1, w);
-  }
-  const double* refined = refine_all(q, in, halves ? &base[0] : nullptr, outK, w);
-  outK[0] = outK[1];
-  outK[len - 1] = outK[len - 2];
+  const int m = chain_classes(q, in.n, runs, w);
   for (int c = 1; c <= p; ++c) w.share[c] = static_cast<double>(c) / p;
-  for (int v = 0; v < runs; ++v) {
-    const int f = w.first[v];
-    const int l = w.last[v];
-    // A chain of v's class is refined from the half at the other class.
-    Chain chain{nullptr, 0};
-    if (v > 0 && v < runs - 1 && l - f + 2 < p)
-      chain = refine_around(q, outK, v, w.lo[v], w.hi[v], base[1 - v % 2], w);
-    switch (w.dim) {
-      case 1: add_run_terms<1>(p, f, l, refined, nr, chain, w.share, out, nr + 1, 1); break;
-      case 2: add_run_terms<2>(p, f, l, refined, nr, chain, w.share, out, nr + 1, 2); break;
-      case 3: add_run_terms<3>(p, f, l, refined, nr, chain, w.share, out, nr + 1, 3); break;
-      default: add_run_terms<0>(p, f, l, refined, nr, chain, w.share, out, nr + 1, w.dim);
+  auto has_chain = [&w, p, runs](int v) {
+    return v > 0 && v < runs - 1 && w.last[v] - w.first[v] + 2 < p;
+  };
+  // Where no neighbour's new copy is reached, the chain is the base's own points.
+  auto chain_of = [&](int v, const Base& base) {
+    if (w.lo[v] == v && w.hi[v] == v)
+      return Chain{base.P, v - 1 - refined_up_to(base, v)};
+    return refine_around(q, outK, v, w.lo[v], w.hi[v], base, w);
+  };
+  with_terms(p, w.dim, w.share, out, nr + 1, [&](const auto& terms) {
+    for (int cls = 0; cls < m; ++cls) {
+      const Base base = refine_base(q, in, cls, m, w);
+      if (cls == 0) {
+        const double* refined = refine_all(q, in, base, outK, w);
+        outK[0] = outK[1];
+        outK[len - 1] = outK[len - 2];
+        for (int v = 0; v < runs; ++v) {
+          terms.ends(w.first[v], w.last[v], refined, nr);
+          if (m == 1 && has_chain(v))
+            terms.inside(w.first[v], w.last[v], chain_of(v, base));
+        }
+      }
+      if (m == 1) break;
+      for (int v = cls + 1; v < runs - 1; v += m)
+        if (has_chain(v)) terms.inside(w.first[v], w.last[v], chain_of(v, base));
     }
-  }
+  });
   return nr + 1;
 }
 
-// The distinct interior values of K, those of odd number (1, 3, ...) into odd and those
-// of even number into even, when given; returns their count.
-int interior_values(int d, int nc, const double* K, double* odd, double* even) {
+// The distinct interior values of K into X when given; returns their count.
+int interior_values(int d, int nc, const double* K, double* X) {
   int s = 0;
-  for (int i = d + 1; i < nc; ++i) {
-    if (K[i] == K[i - 1]) continue;
-    ++s;
-    if (odd != nullptr) (s % 2 ? odd[s / 2] : even[s / 2 - 1]) = K[i];
-  }
+  for (int i = d + 1; i < nc; ++i)
+    if (K[i] != K[i - 1]) {
+      if (X != nullptr) X[s] = K[i];
+      ++s;
+    }
   return s;
 }
 
@@ -286,24 +333,21 @@ int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t
     return nc - 1;
   }
   const int ph = d + t;
-  const std::size_t s = interior_values(d, nc, K, nullptr, nullptr);
-  const std::size_t odd = (s + 1) / 2;
-  const std::size_t even = s / 2;
+  const std::size_t s = interior_values(d, nc, K, nullptr);
   // Step j turns nc + (j - 1)(s + 1) points into nc + j (s + 1); the largest input is that
   // of step t, and W holds the output of every other step before it. A chain reaches
-  // d - mu - 1 knots beyond its run and a neighbour holds mu + j copies in step j, so the
-  // half refinements serve at most the steps j <= d - 2.
+  // d - mu - 1 knots beyond its run and a neighbour holds mu + j copies in step j, so
+  // bases serve at most the steps j <= d - 2.
   const auto input_of_step = [nc, s](int j) {
     return static_cast<std::size_t>(nc) + static_cast<std::size_t>(j - 1) * (s + 1);
   };
   const std::size_t n = input_of_step(t);
-  const int half_steps = std::min(t, d - 2);
-  const std::size_t nh = half_steps > 0 ? input_of_step(half_steps) : 0;
+  const int base_steps = std::min(t, d - 2);
+  const std::size_t nb = base_steps > 0 ? input_of_step(base_steps) : 0;
   const std::size_t dims = static_cast<std::size_t>(dim);
   const std::size_t stretch = stretch_points(ph);
-  const std::size_t doubles = 2 * s + (dims + 1) * n + ph + (dims + 1) * (nh + even) + ph +
-                              (dims + 1) * (nh + odd) + ph + dims * (n + s) +
-                              (dims + 1) * stretch + ph + 1 + stretch + ph + 1;
+  const std::size_t doubles = 2 * s + (dims + 1) * n + ph + (dims + 1) * (nb + s) + ph +
+                              dims * (n + s) + (dims + 1) * stretch + ph + 1 + stretch + ph + 1;
   const std::size_t ints = 4 * (s + 2);
   double* block = static_cast<double*>(mxMalloc(doubles * sizeof(double) + ints * sizeof(int)));
   Scratch w;
@@ -315,21 +359,15 @@ int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t
     at += count;
     return taken;
   };
-  double* values = take(2 * s);
-  interior_values(d, nc, K, values, values + odd);
-  std::merge(values, values + odd, values + odd, values + s, values + s);
-  w.X = values + s;
-  w.Xc[1] = values;
-  w.Xc[0] = values + odd;
-  w.count[1] = static_cast<int>(odd);
-  w.count[0] = static_cast<int>(even);
+  double* values = take(s);
+  interior_values(d, nc, K, values);
+  w.X = values;
+  w.Xb = take(s);
   w.W = take(dims * n);
   w.Wk = take(n + ph);
-  w.half_room = nh;
-  w.H[0] = take(dims * (nh + even));
-  w.Hk[0] = take(nh + even + ph);
-  w.H[1] = take(dims * (nh + odd));
-  w.Hk[1] = take(nh + odd + ph);
+  w.base_room = nb;
+  w.H = take(dims * (nb + s));
+  w.Hk = take(nb + s + ph);
   w.R = take(dims * (n + s));
   w.S = take(dims * stretch);
   w.Sk = take(stretch + ph + 1);
@@ -341,7 +379,9 @@ int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t
   w.hi = w.lo + s + 2;
   // Step j writes Q and Kh when t - j is even, so that the last one lands there.
   Curve in{P, K, nc};
+  find_runs(K, nc + d + 1, w.first, w.last);
   for (int j = 1; j <= t; ++j) {
+    if (j > 1) next_runs(w.s + 2, w.first, w.last);
     const bool last_step = (t - j) % 2 == 0;
     double* out = last_step ? Q : w.W;
     double* outK = last_step ? Kh : w.Wk;

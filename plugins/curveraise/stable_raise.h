@@ -12,13 +12,18 @@
 // value one more copy, and new point i is the average over the p knots of its window
 // tau'[i+1..i+p] of the q-blossom at the window with that knot left out. Leaving out a copy
 // of a value v gives the same blossom for every copy, so the average is the sum over the
-// window's distinct values v of (copies of v in the window) / p times that blossom, added
-// in order of increasing v. Where v is the window's first or last value, what is left is
-// q consecutive knots of tau*, tau refined by one copy of every interior value: a control
-// point of that refinement. Otherwise it is q consecutive knots of tau* without one copy of
-// v: a control point of the curve refined by every interior value but v, which is formed
-// for each v on the stretch of curve around v (the chain of v) by inserting its
-// neighbours' copies there. Every insertion is Boehm's (Piegl and Tiller, The NURBS Book,
+// window's distinct values v of (copies of v in the window) / p times that blossom. Where v
+// is the window's first or last value, what is left is q consecutive knots of tau*, tau
+// refined by one copy of every interior value: a control point of that refinement.
+// Otherwise it is q consecutive knots of tau* without one copy of v: a control point of the
+// curve refined by every interior value but v, formed for each v on the stretch of curve
+// around it (the chain of v). Each step sorts the interior values into m classes by their
+// number modulo m, m chosen by a cost estimate from the knots: the chain of a value of
+// class c is the curve refined at every value of the other classes (the base of class c,
+// one pass for all the class's values), refined on the stretch at the values of class c
+// within reach. With m = 1 the base is the input itself and a window's terms are added in
+// order of increasing value; with m >= 2 its first and last value's come first, then those
+// inside class by class. Every insertion is Boehm's (Piegl and Tiller, The NURBS Book,
 // A5.4): all weights lie in [0, 1].
 //
 // Accuracy, to first order in eps = 2^-52, with M = max|P| (stable_raise_bound):
@@ -38,8 +43,8 @@
 // j - 2) / (j + 1))) / 2) eps M, at most 0.46 of the worker's promise 32 (d + t) eps M for
 // every d + t <= 100 (14.4 (d + t) eps M at worst, at d = 68, t = 32).
 //
-// Work per step O((nc + s*p) * dim) for the refinement and the averages, and O(q^2 / j)
-// blends per interior value for its chain. One scratch block from the host allocator per
+// Work per step O((nc + s*p) * dim) for the refinement and the averages, m such passes for
+// the bases, and at most O(q^2 / j) blends per interior value for its chain. One scratch block from the host allocator per
 // call (none when t = 0: P and K are copied).
 //   P   dim x nc, column-major          K   knots; K[0..nc+d] are read
 //   Q   room for dim x nc*(t+1)         Kh  room for nc + d + 1 + t*(s + 2) knots

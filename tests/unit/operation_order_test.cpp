@@ -100,9 +100,9 @@ const std::vector<Case>& table() {
       // its place changes every row too. GCC fuses the insertion blend a * x + (1 - a) * y
       // into fma(a, x, (1 - a) * y), "GCC's form" below, and the sum into
       // fma(share, point, sum).
-      // Degree 4 by 1 over 0.3, 0.45 and a double 0.7: the cost estimate refines the chains
-      // from the input (from the half refinements, 3 values change), and the chains of 0.3
-      // and 0.45 each insert the other's new copy; 0.7's is the input. Fuses: the insertion
+      // Degree 4 by 1 over 0.3, 0.45 and a double 0.7: the cost estimate takes one class
+      // (the chains refined from the input), and the chains of 0.3 and 0.45 each insert the
+      // other's new copy; 0.7's is the input. Fuses: the insertion
       // blends (GCC's form changes 5 of the 13 values, the other 3) and the sum (changes 5);
       // GCC's forms together 8. c * (1 / 5) changes 3, (point * c) / 5 changes 4.
       {Worker::StableRaise, "stable method, degree 4 by 1, chains from the input", 4, 1,
@@ -112,32 +112,32 @@ const std::vector<Case>& table() {
         0x1.cdb6db6db6db6p+1, 0x1.208c6f2d593cp+0, 0x1.ab277f44c1194p-4, 0x1.941d41d41d41ep+0,
         0x1.2ed3fb366445bp+2, 0x1.b1cdbb1cdbb1ep+1, 0x1.5c28f5c28f5c2p-1, -0x1.2e147ae147ae2p+0,
         0x1.0666666666666p+2}},
-      // Degree 6 by 1 over 0.2, 0.35, 0.6, 0.8: the cost estimate refines the chains from the
-      // half refinements (from the input, 5 values change), and every chain inserts the
-      // other value of its own class into the half that lacks it; the refinement at every
-      // value is the half at 0.35 and 0.8 refined at 0.2 and 0.6. Fuses: the insertion
-      // blends (GCC's form changes 6 of the 16 values, the other 8) and the sum (changes 7);
-      // GCC's forms together 9. c * (1 / 7) changes 2, (point * c) / 7 changes 7.
-      {Worker::StableRaise, "stable method, degree 6 by 1, chains from the halves", 6, 1,
+      // Degree 6 by 1 over 0.2, 0.35, 0.6, 0.8: the cost estimate sorts the values into
+      // three classes; each base is the curve refined at the other two classes' values, and
+      // the chains of 0.2 and 0.8 (class 0) insert each other's new copy into theirs. The
+      // sum of a window takes its first and last value's terms first, then those inside by
+      // class. A build with -ffp-contract=fast -mfma (GCC's forms of the blends and of the
+      // sum) changes 7 of the 16 values; c * (1 / 7) changes 2.
+      {Worker::StableRaise, "stable method, degree 6 by 1, chains from three bases", 6, 1,
        {-5.1, -2.5, 4.6, 2.1, -3.4, 4.7, 4, -5.8, 2.9, 0.4, -2},
        {0, 0, 0, 0, 0, 0, 0, 0.2, 0.35, 0.6, 0.8, 1, 1, 1, 1, 1, 1, 1}, {1},
-       {-0x1.4666666666666p+2, -0x1.6f8af8af8af8ap+1, 0x1.97829cbc14e64p-2, 0x1.d834f105ebcc7p+1,
-        0x1.69f15f15f15fp+1, 0x1.31714a47d7b0ap-2, -0x1.16eddc4e68bd8p-1, 0x1.6fc7f8fa70eecp+0,
-        0x1.982940a88569ap+1, 0x1.240f819bf0c94p+1, -0x1.6238a972f5b52p+0, -0x1.7bee83d48c0d8p+0,
-        0x1.311711711711ap+0, 0x1.4af8af8af8af9p+0, 0x1.d41d41d41d42p-5, -0x1p+1}},
+       {-0x1.4666666666666p+2, -0x1.6f8af8af8af8ap+1, 0x1.97829cbc14e64p-2,
+        0x1.d834f105ebcc7p+1, 0x1.69f15f15f15f1p+1, 0x1.31714a47d7b11p-2, -0x1.16eddc4e68bd6p-1,
+        0x1.6fc7f8fa70eecp+0, 0x1.982940a88569ap+1, 0x1.240f819bf0c94p+1, -0x1.6238a972f5b54p+0,
+        -0x1.7bee83d48c0dbp+0, 0x1.3117117117118p+0, 0x1.4af8af8af8af9p+0, 0x1.d41d41d41d42p-5,
+        -0x1p+1}},
       // Degree 4 by 2 over 0.3, 0.45, 0.7, the second step on the first's output: the cost
-      // estimate refines step 1's chains (p = 5) from the half refinements and step 2's
-      // (p = 6) from its input (step 1 from the input changes 4 values, step 2 from the
-      // halves 3, both 4). Fuses: the insertion blends (GCC's form changes 4 of the 16
-      // values, the other 5) and the sum (changes 6); GCC's forms together 11. c * (1 / p)
-      // changes 6, (point * c) / p changes 9.
-      {Worker::StableRaise, "stable method, degree 4 by 2, halves then input", 4, 1,
+      // estimate takes two classes in step 1 (p = 5) and refines step 2's chains (p = 6)
+      // from its input. A build with -ffp-contract=fast -mfma changes 10 of the 16 values;
+      // c * (1 / p) changes 6.
+      {Worker::StableRaise, "stable method, degree 4 by 2, two bases then the input", 4, 1,
        {5.8, -4.3, 4.2, -1.2, 1.4, -5.4, 1.3, 5.9}, {0, 0, 0, 0, 0, 0.3, 0.45, 0.7, 1, 1, 1, 1, 1},
        {2},
-       {0x1.7333333333333p+2, -0x1.ddddddddddde2p-1, -0x1.5c28f5c28f5c3p+0, 0x1.35ccf6690029ap-2,
-        0x1.13f1c3be1f99ep+1, 0x1.36ec91680d3dp+0, 0x1.e10cd4d327299p-2, 0x1.d8cba134f4944p-7,
-        0x1.d3b242749c50fp-4, -0x1.0fc72855437fep-2, -0x1.549ca14230ab1p+0, -0x1.790b2b3153cdcp+1,
-        -0x1.a35068a61083ep+0, 0x1.28a6528a6528p-3, 0x1.6aaaaaaaaaaacp+1, 0x1.799999999999ap+2}},
+       {0x1.7333333333333p+2, -0x1.ddddddddddde2p-1, -0x1.5c28f5c28f5c3p+0,
+        0x1.35ccf66900298p-2, 0x1.13f1c3be1f99dp+1, 0x1.36ec91680d3dp+0, 0x1.e10cd4d327299p-2,
+        0x1.d8cba134f4948p-7, 0x1.d3b242749c50fp-4, -0x1.0fc72855437fep-2,
+        -0x1.549ca14230ab1p+0, -0x1.790b2b3153cdcp+1, -0x1.a35068a61083ep+0,
+        0x1.28a6528a6528p-3, 0x1.6aaaaaaaaaaacp+1, 0x1.799999999999ap+2}},
   };
   return cases;
 }

@@ -32,17 +32,18 @@ function operation_order_values()
   P = [1.1 -0.6 -3 1.2 -0.5; 3.5 -2.4 -1.1 2.8 6];
   print_row('curveraise, cubic by 1, knot 0.6', raise_cubic_by_one(P, 0.6));
 
-  % The stable method: each row's steps take the chains from the input (false) or from the
-  % half refinements (true), as the worker's cost estimate chooses for that input.
+  % The stable method: each row's steps take m classes of interior values, 1 (the chains
+  % refined from the input) or more (from the bases), as the worker's cost estimate
+  % chooses for that input.
   K = [0 0 0 0 0 0.3 0.45 0.7 0.7 1 1 1 1 1];
   print_row('stable method, degree 4 by 1, chains from the input', ...
-            stable_raise(4, [1.3 3.2 5.6 2.5 -0.6 5.5 2.8 -2.5 4.1], K, false));
+            stable_raise(4, [1.3 3.2 5.6 2.5 -0.6 5.5 2.8 -2.5 4.1], K, 1));
   K = [0 0 0 0 0 0 0 0.2 0.35 0.6 0.8 1 1 1 1 1 1 1];
-  print_row('stable method, degree 6 by 1, chains from the halves', ...
-            stable_raise(6, [-5.1 -2.5 4.6 2.1 -3.4 4.7 4 -5.8 2.9 0.4 -2], K, true));
+  print_row('stable method, degree 6 by 1, chains from three bases', ...
+            stable_raise(6, [-5.1 -2.5 4.6 2.1 -3.4 4.7 4 -5.8 2.9 0.4 -2], K, 3));
   K = [0 0 0 0 0 0.3 0.45 0.7 1 1 1 1 1];
-  print_row('stable method, degree 4 by 2, halves then input', ...
-            stable_raise(4, [5.8 -4.3 4.2 -1.2 1.4 -5.4 1.3 5.9], K, [true false]));
+  print_row('stable method, degree 4 by 2, two bases then the input', ...
+            stable_raise(4, [5.8 -4.3 4.2 -1.2 1.4 -5.4 1.3 5.9], K, [2 1]));
 end
 
 % The span s (0-based, as the workers count) with K[s] <= u < K[s+1], d <= s.
@@ -187,63 +188,60 @@ function Q = raise_cubic_by_one(P, k)
   end
 end
 
-% The stable method's raise by t = numel(halves) (Prautzsch's degree elevation, raising by
-% one t times). Step j takes its chains from the half refinements where halves(j) is true,
-% from its input elsewhere: the worker chooses by a cost estimate, and each row's comment
-% says which choice its steps take.
-function P = stable_raise(d, P, K, halves)
-  for j = 1:numel(halves)
-    [P, K] = raise_by_one(d + j - 1, P, K, halves(j));
+% The stable method's raise by t = numel(classes) (Prautzsch's degree elevation, raising
+% by one t times). Step j sorts the interior values into classes(j) classes: the worker
+% chooses that number by a cost estimate, and each row's comment says what its steps take.
+function P = stable_raise(d, P, K, classes)
+  for j = 1:numel(classes)
+    [P, K] = raise_by_one(d + j - 1, P, K, classes(j));
   end
 end
 
 % One raise of the degree-q curve (P, tau) to degree p = q + 1 on tau', which has one more
 % copy of every distinct value: tau*, tau refined once at every interior value, with one
-% more copy of each end. New point i is the average of its window W = tau'[i+1..i+p] over
-% W's distinct values v, increasing: (copies of v in W) / p times the control point whose
-% knots are W without one copy of v, the first term set and the others added. That point
-% is one of tau* where v is W's first or last value, and one of v's chain elsewhere.
-function [Q, Kp] = raise_by_one(q, P, tau, halves)
+% more copy of each end. New point i is the sum over the distinct values v of its window
+% W = tau'[i+1..i+p] of (copies of v in W) / p times the control point whose knots are W
+% without one copy of v (window_average). That point is one of tau* where v is W's first
+% or last value, and one of v's chain elsewhere.
+function [Q, Kp] = raise_by_one(q, P, tau, m)
   curve = struct('P', P, 'K', tau);
   X = unique(tau(q + 2:end - q - 1));
-  [half, star] = refinements(q, curve, X, halves);
+  cls = mod(0:numel(X) - 1, m);
+  [base, star] = refinements(q, curve, X, cls, m);
   Kp = [star.K(1), star.K, star.K(end)];
   chains = cell(1, numel(X));
   for v = 1:numel(X)
-    chains{v} = chain(q, v, X, Kp, curve, half, halves);
+    chains{v} = chain(q, v, X, Kp, base, cls, m);
   end
   Q = zeros(size(P, 1), numel(Kp) - q - 2);
   for i = 1:size(Q, 2)
-    Q(:, i) = window_average(Kp(i + 1:i + q + 1), star, chains, X);
+    Q(:, i) = window_average(Kp(i + 1:i + q + 1), star, chains, X, cls, m);
   end
 end
 
-% With halves, half{1} and half{2}: the curve refined at its interior values of odd number
-% (X(1), X(3), ...) and at those of even number. And tau*: half{2} refined at the odd ones
-% with halves, else the curve refined at all of them.
-function [half, star] = refinements(q, curve, X, halves)
-  half = {};
-  if ~halves
+% Value r (1-based) is of class mod(r - 1, m). base{c + 1}: with one class the curve
+% itself; else the curve refined at every value not of class c. And tau*: the curve
+% refined at all values, or base{1} refined at those of class 0.
+function [base, star] = refinements(q, curve, X, cls, m)
+  if m == 1
+    base = {curve};
     star = refined(q, curve, X);
     return;
   end
-  half = {refined(q, curve, X(1:2:end)), refined(q, curve, X(2:2:end))};
-  star = refined(q, half{2}, X(1:2:end));
+  base = arrayfun(@(c) refined(q, curve, X(cls ~= c)), 0:m - 1, 'UniformOutput', false);
+  star = refined(q, base{1}, X(cls == 0));
 end
 
-% v's chain, for the windows that hold X(v) strictly inside: a base refined at the values
-% of the runs lo..hi around v (reached_runs) that it lacks, v's own excepted. The base is
-% the step's curve, or with halves the half that is not refined at v's class (odd or even
-% number), which lacks the other values of that class only.
-function c = chain(q, v, X, Kp, curve, half, halves)
+% v's chain, for the windows that hold X(v) strictly inside: the base of v's class refined
+% at the values of the runs lo..hi around v (reached_runs) that it lacks, v's own excepted:
+% all of them with one class, else those of v's class.
+function c = chain(q, v, X, Kp, base, cls, m)
   [lo, hi] = reached_runs(q, v, arrayfun(@(x) sum(Kp == x), X));
   r = [lo:v - 1, v + 1:hi];
-  base = curve;
-  if halves
-    base = half{1 + mod(v, 2)};
-    r = r(mod(r, 2) == mod(v, 2));
+  if m > 1
+    r = r(cls(r) == cls(v));
   end
-  c = refined(q, base, X(r));
+  c = refined(q, base{cls(v) + 1}, X(r));
 end
 
 % The runs (the interior values, numbered 1..numel(copies), with their copies in tau')
@@ -275,10 +273,18 @@ function c = refined(q, c, X)
 end
 
 % The new point of window W (see raise_by_one): shares c / p, one division each, times the
-% point, each term set or added in turn, coordinate by coordinate.
-function x = window_average(W, star, chains, X)
+% point, each term set or added in turn, coordinate by coordinate. With one class the
+% terms come in order of increasing value; with more, W's first and last value come
+% first, then the values inside W class by class, each class's in increasing order.
+function x = window_average(W, star, chains, X, cls, m)
   values = unique(W);
-  for j = 1:numel(values)
+  order = 1:numel(values);
+  if m > 1 && numel(values) > 2
+    inside = 2:numel(values) - 1;
+    [~, by_class] = sort(cls(arrayfun(@(v) find(X == v), values(inside))));
+    order = [1, numel(values), inside(by_class)];
+  end
+  for j = order
     from = star;
     if j > 1 && j < numel(values)
       from = chains{X == values(j)};
@@ -287,7 +293,7 @@ function x = window_average(W, star, chains, X)
     rest(find(W == values(j), 1)) = [];
     point = point_with_knots(from, rest);
     share = sum(W == values(j)) / numel(W);
-    if j == 1
+    if j == order(1)
       x = zeros(size(point));
       for c = 1:numel(point)
         x(c) = share * point(c);
