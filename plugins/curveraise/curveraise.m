@@ -36,7 +36,8 @@
 %       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*max(abs(P(:))):
 %       14.4*(D+T) at most, under half the bound above; measured, it stays below 7 on
 %       random, uneven and close knots with multiplicities up to D, D+T up to 100.
-%   The stable method takes about the time of the sweep, and less at higher degrees.
+%   The stable method takes 0.6 to 1 times the sweep's time to raise by 1, and up to
+%   twice it to raise by 3 (it raises one degree at a time).
 %
 %   Errors have identifiers: curveraise:class (an argument is not a real, full double
 %   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
