@@ -176,7 +176,8 @@ struct Terms {
   // v as the first and as the last value of its windows: refined points.
   void ends(int f, int l, const double* refined, int nr) const {
     for (int i = std::max(f - 1, 0); i <= std::min(l - 1, nout - 1); ++i)
-      set_term<Dims>(at(out, i), share[std::min(l, i + p) - i], at(refined, i < nr ? i : i - 1), dim);
+      set_term<Dims>(at(out, i), share[std::min(l, i + p) - i],
+                     at(refined, i < nr ? i : i - 1), dim);
     for (int i = std::max(f - p, 0); i <= std::min(f - 2, l - p); ++i)
       add_term<Dims>(at(out, i), share[i + p - f + 1], at(refined, i - 1), dim);
   }
@@ -265,10 +266,10 @@ int chain_classes(int q, int n, int runs, const Scratch& w) {
 }
 
 // One raise of the degree-q curve in into (out, outK): n + s + 1 points of degree q + 1 on
-// tau', whose runs w holds (find_runs, next_runs). With one class, each window's terms are summed in order of increasing value; with
-// m >= 2 classes, its first and its last value's come first, then those inside the window
-// class by class (class 0 first, a class's in order of increasing value), as each base
-// in turn is refined.
+// tau', whose runs w holds (find_runs, next_runs). With one class, each window's terms are
+// summed in order of increasing value; with m >= 2 classes, its first and its last
+// value's come first, then those inside the window class by class (class 0 first, a
+// class's in order of increasing value), as each base in turn is refined.
 int raise_by_one(int q, const Curve& in, double* out, double* outK, const Scratch& w) {
   const int p = q + 1;
   const int nr = in.n + w.s;

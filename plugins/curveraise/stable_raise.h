@@ -44,8 +44,8 @@
 // every d + t <= 100 (14.4 (d + t) eps M at worst, at d = 68, t = 32).
 //
 // Work per step O((nc + s*p) * dim) for the refinement and the averages, m such passes for
-// the bases, and at most O(q^2 / j) blends per interior value for its chain. One scratch block from the host allocator per
-// call (none when t = 0: P and K are copied).
+// the bases, and at most O(q^2 / j) blends per interior value for its chain. One scratch
+// block from the host allocator per call (none when t = 0: P and K are copied).
 //   P   dim x nc, column-major          K   knots; K[0..nc+d] are read
 //   Q   room for dim x nc*(t+1)         Kh  room for nc + d + 1 + t*(s + 2) knots
 // Preconditions as for raise_degree. Returns nh.

@@ -164,7 +164,8 @@ TEST_F(CurveraiseAccuracyTest, RandomCurvesStayWithinTheBound) {
 // Near the ends of the double range nothing overflows or underflows into the result.
 TEST_F(CurveraiseAccuracyTest, ExtremeScalesStayWithinTheBound) {
   for (double scale : {1e308, 1e-300})
-    for (const fixture::Curve& base : {close_knots(3), close_knots(8), fixture::cubic_2d(), bezier(40)})
+    for (const fixture::Curve& base :
+         {close_knots(3), close_knots(8), fixture::cubic_2d(), bezier(40)})
       for (int t : {0, 1, 3}) {
         SCOPED_TRACE(::testing::Message() << "degree " << base.d << " by " << t << ", scaled by "
                                           << scale);
@@ -333,8 +334,10 @@ TEST_F(CurveraiseAccuracyTest, EachPathTakesItsBlocksOnceAndReleasesThemInOrder)
        fixture::raise_blocks(true, RaiseMethod::Sweep)},
       {"estimated, then the stable method", close_knots(5), 1,
        fixture::raise_blocks(true, RaiseMethod::Stable)},
-      {"estimated, then copied", close_knots(10), 0, fixture::raise_blocks(true, RaiseMethod::Copy)},
-      {"the stable method at once", bezier(20), 18, fixture::raise_blocks(false, RaiseMethod::Stable)},
+      {"estimated, then copied", close_knots(10), 0,
+       fixture::raise_blocks(true, RaiseMethod::Copy)},
+      {"the stable method at once", bezier(20), 18,
+       fixture::raise_blocks(false, RaiseMethod::Stable)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
