@@ -30,7 +30,7 @@
 %       the knots before anything else, is within a quarter of that bound: degrees up
 %       to 4 on evenly spread knots, and the example below;
 %     - elsewhere (random, uneven or close knots from degree 3 or so on, any D+T above
-%       37, Inf or NaN points) a stable method: raising by one T times, each new point an
+%       37, Inf or NaN points, entries beyond 2^1000) a stable method: raising by one T times, each new point an
 %       average of points of refinements of the curve, all formed with weights in
 %       [0, 1]. Its error is proven to stay below sum over j = 1..T of
 %       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*max(abs(P(:))):
