@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/curveraise/binomial.h"
 #include "standin_host.h"
 #include "support/entry_checks.h"
 #include "support/fixtures.h"
@@ -105,6 +106,7 @@ TEST(CurveraiseEntry, OneOrNoResultCreatesOnlyThePoints) {
 }
 
 TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
+  const size_t kTop = kLogFactorialTable;  // the highest degree accepted, as d or as d + t
   struct Case {
     const char* what;
     Args args;
@@ -124,6 +126,10 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
       {"no coordinates", raised_by(fixture::without_coordinates(kCubic), 1), 0, 7, 12},
       {"new degree 100 (the stable method's one block)", raised_by(fixture::quadratic(), 98), 2,
        5 + 98 * 3, 8 + 98 * 4, 2},
+      {"the highest degree by 0: copied", raised_by(fixture::bezier(kTop), 0), 2, kTop + 1,
+       2 * (kTop + 1), 0},
+      {"one below the highest degree by 1", raised_by(fixture::bezier(kTop - 1), 1), 2, kTop + 1,
+       2 * (kTop + 1), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -82,10 +82,13 @@ inline std::vector<double> raised_knots(const std::vector<double>& K, int t) {
 }
 
 // The curve's point at u by de Boor's algorithm in long double, whose 64-bit significand
-// keeps its own rounding some 2000 times below the errors these tests bound.
+// keeps its own rounding some 2000 times below the errors these tests bound, and whose
+// exponent range holds every sum of doubles near the ends of theirs. The span is found by
+// bisection, so curves of thousands of knots cost O(d^2 dim) a point.
 inline std::vector<long double> point(const fixture::Curve& c, double u) {
-  int s = c.d;
-  while (s + 1 < c.nc && c.K[s + 1] <= u) ++s;
+  // The last span K[s] <= u with s in d..nc-1 (the clamped start makes K[d] <= u).
+  const int s = static_cast<int>(std::upper_bound(c.K.begin() + c.d, c.K.begin() + c.nc, u) -
+                                 c.K.begin()) - 1;
   std::vector<long double> x(static_cast<size_t>(c.d + 1) * c.dim);
   for (int j = 0; j <= c.d; ++j)
     for (int k = 0; k < c.dim; ++k) x[j * c.dim + k] = c.P[(s - c.d + j) * c.dim + k];
@@ -100,20 +103,31 @@ inline std::vector<long double> point(const fixture::Curve& c, double u) {
   return std::vector<long double>(x.end() - c.dim, x.end());
 }
 
-// max |C(u) - C'(u)| in units of eps max|P| over every knot, just below each, and 400
-// parameters across the range; NaN counts as infinitely far.
-inline double distance(const fixture::Curve& c, int t, const Result& r) {
-  const fixture::Curve h = as_curve(c, t, r);
-  const double lo = c.K[c.d];
-  const double hi = c.K[c.nc];
+// The parameters the distance is taken at: in every span of distinct knots its start, just
+// below its end and evenly between (at least 4 a span, 400 over the range in all), and the
+// end of the range.
+inline std::vector<double> sample_parameters(const fixture::Curve& c) {
+  std::vector<double> breaks(c.K.begin() + c.d, c.K.begin() + c.nc + 1);
+  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  const int spans = static_cast<int>(breaks.size()) - 1;
+  const int each = std::max(4, 400 / std::max(spans, 1));
   std::vector<double> U;
-  for (int i = 0; i <= 400; ++i) U.push_back(lo + (hi - lo) * i / 400);
-  for (int i = c.d + 1; i < c.nc; ++i) {
-    U.push_back(c.K[i]);
-    U.push_back(std::nextafter(c.K[i], lo));
+  for (int i = 0; i < spans; ++i) {
+    const double a = breaks[i];
+    const double b = breaks[i + 1];
+    for (int k = 0; k < each; ++k) U.push_back(a + (b - a) * k / each);
+    U.push_back(std::nextafter(b, a));
   }
+  U.push_back(breaks.back());
+  return U;
+}
+
+// max |C(u) - C'(u)| over sample_parameters, |.| the largest coordinate difference, as it
+// stands (not scaled); NaN counts as infinitely far.
+inline double largest_gap(const fixture::Curve& c, int t, const Result& r) {
+  const fixture::Curve h = as_curve(c, t, r);
   double worst = 0.0;
-  for (double u : U) {
+  for (double u : sample_parameters(c)) {
     const std::vector<long double> a = point(c, u);
     const std::vector<long double> b = point(h, u);
     for (int k = 0; k < c.dim; ++k) {
@@ -121,7 +135,12 @@ inline double distance(const fixture::Curve& c, int t, const Result& r) {
       worst = std::isnan(e) ? std::numeric_limits<double>::infinity() : std::max(worst, e);
     }
   }
-  return worst / (kEpsilon * largest_entry(c.P));
+  return worst;
+}
+
+// The same in units of eps max|P|.
+inline double distance(const fixture::Curve& c, int t, const Result& r) {
+  return largest_gap(c, t, r) / (kEpsilon * largest_entry(c.P));
 }
 
 inline double promise(const fixture::Curve& c, int t) { return kPromiseFactor * (c.d + t); }
@@ -138,14 +157,16 @@ struct Random {
   int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 };
 
-enum class Gaps { Random, ClosePair, Decades };
+enum class Gaps { Random, ClosePair, Decades, Even };
 
 struct Shape {
   int d;
   int dim;
   int interior;   // distinct interior values
-  Gaps gaps;      // spread at random; one pair 1e-6 of the range apart; or gaps 1 to 1e-12
+  Gaps gaps;      // spread at random; one pair 1e-6 of the range apart; gaps 1 to 1e-12;
+                  // or all gaps equal
   bool multiple;  // interior multiplicities up to d, else simple knots
+  bool full = false;  // every interior value d times (a chain of Bezier segments)
 };
 
 // A clamped curve over [lo, lo + width] with control points in [-1, 1].
@@ -157,6 +178,8 @@ inline fixture::Curve make(Random& r, const Shape& s) {
     double x = 0.0;
     for (int i = 0; i < s.interior; ++i) values.push_back(x += std::pow(10.0, -12 * r.unit()));
     for (double& v : values) v = 0.02 + 0.96 * v / x;
+  } else if (s.gaps == Gaps::Even) {
+    for (int i = 1; i <= s.interior; ++i) values.push_back(static_cast<double>(i) / (s.interior + 1));
   } else {
     for (int i = 0; i < s.interior; ++i) values.push_back(0.02 + 0.96 * r.unit());
     if (s.gaps == Gaps::ClosePair && s.interior >= 2) values[1] = values[0] + 1e-6;
@@ -164,7 +187,7 @@ inline fixture::Curve make(Random& r, const Shape& s) {
   }
   fixture::Curve c{s.d, s.dim, 0, {}, std::vector<double>(s.d + 1, lo)};
   for (double v : values) {
-    const int mu = s.multiple ? 1 + r.below(s.d) : 1;
+    const int mu = s.full ? s.d : s.multiple ? 1 + r.below(s.d) : 1;
     const double knot = lo + width * v;
     if (knot > c.K.back()) c.K.insert(c.K.end(), mu, knot);
   }
