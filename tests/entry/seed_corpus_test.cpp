@@ -66,4 +66,35 @@ TEST(SeedCorpus, ArraysOfMoreDimensionsAreRejected) {
     }
 }
 
+// The large seeds decode to valid calls on curves of the sizes they are named for.
+TEST(SeedCorpus, LargeSeedsGiveCurvesOfUsersSizes) {
+  struct Case {
+    const char* name;
+    int d, distinct, t;  // degree, distinct interior values, increment
+  };
+  const Case cases[] = {
+      {"large-quintic-simple", 5, 300, 1},      {"large-cubic-even", 3, 3000, 2},
+      {"large-degree97-drawn", 97, 122, 3},     {"large-degree30-joined", 30, 200, 20},
+      {"large-degree12-decades", 12, 922, 10},  {"large-beyond-trusted-scale", 4, 800, 5},
+      {"large-near-smallest-normal", 7, 400, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = seed("curveraise", c.name);
+    const fuzz::Input input =
+        fuzz::read_call(bytes.data(), bytes.size(), fuzz::plan_of("curveraise"));
+    ASSERT_EQ(input.args.size(), 4u);
+    EXPECT_EQ(standin::values(input.args[0].get())[0], c.d);
+    EXPECT_EQ(standin::values(input.args[3].get())[0], c.t);
+    const std::vector<double> K = standin::values(input.args[2].get());
+    const size_t nc = standin::cols(input.args[1].get());
+    EXPECT_EQ(K.size(), nc + c.d + 1);
+    int distinct = 0;
+    for (size_t i = c.d + 1; i < nc; ++i) distinct += K[i] != K[i - 1];
+    EXPECT_EQ(distinct, c.distinct);
+    const standin::Call call = run_seed("curveraise", c.name);
+    EXPECT_FALSE(call.failed) << call.message;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "plugins/curveraise/binomial.h"
 #include "standin_host.h"
 
 namespace fuzz {
@@ -252,9 +253,88 @@ inline Input raw(Reader& in, const Plan& plan) {
   return call;
 }
 
+// A valid call on a curve of the sizes users have, from a dozen bytes: degree 1..97 (1..8
+// for half the byte values), 100..3000 distinct interior values, each 1..d times (all
+// once, all d times, or drawn), with gaps even, random or spread over 12 decades; points
+// in [-1, 1] at one of several scales, from the smallest normal to beyond the trusted scale
+// of degree elevation. The values come from a generator seeded by four bytes. The
+// plug-in's own argument is as in structured mode, but an increment is 0..20, within the
+// highest degree. So that a call stays within a fraction of a second in the sanitizer
+// build, there are at most kLargeKnots knots and kLargeChains / d values (the chain of a
+// value costs up to d blends for each knot it reaches), and values x (new degree)^2 x
+// increment stays within kLargeWork.
+constexpr int kLargeKnots = 6000;
+constexpr int kLargeChains = 20000;
+constexpr double kLargeWork = 1e7;
+
+inline Input large(Reader& in, const Plan& plan) {
+  Input call;
+  call.nlhs = in.in_range(0, plan.max_results);
+  const int code = in.byte();
+  const int d = code < 128 ? 1 + code % 8 : 1 + code % 97;
+  const int dim = in.in_range(1, 3);
+  const int runs = in.byte() % 3;  // once, d times, drawn
+  const int gaps = in.byte() % 3;  // even, random, decades
+  const double scales[] = {1.0, 0x1p-1000, 0x1p500, 0x1p1000, 0x1p1010, 1e-3};
+  const double scale = scales[in.byte() % 6];
+  const int knots = runs == 1 ? kLargeKnots / d : runs == 2 ? 2 * kLargeKnots / (d + 1) : 3000;
+  const int most = std::max(100, std::min(knots, kLargeChains / d));
+  const int s = std::min(100 * in.in_range(1, 30), most);
+  std::uint64_t seed = 0;
+  for (int i = 0; i < 4; ++i) seed = seed << 8 | in.byte();
+  auto next = [&seed] {  // splitmix64
+    std::uint64_t z = (seed += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  auto unit = [&next] { return static_cast<double>(next() >> 11) * 0x1.0p-53; };  // [0, 1)
+  // Increasing values in (0, 1): i / (s + 1); sorted draws; or sums of gaps 10^(-12 u).
+  std::vector<double> values(static_cast<std::size_t>(s));
+  double sum = 0.0;
+  for (double& v : values) {
+    if (gaps == 1) {
+      v = unit();
+    } else {
+      sum += gaps == 0 ? 1.0 : std::pow(10.0, -12 * unit());
+      v = sum;
+    }
+  }
+  std::sort(values.begin(), values.end());
+  const double top = gaps == 1 ? 1.0 : gaps == 0 ? sum + 1.0 : sum;
+  std::vector<double> K(static_cast<std::size_t>(d) + 1, 0.0);
+  int distinct = 0;
+  for (double v : values) {
+    const double knot = v / top;
+    if (!(knot > K.back() && knot < 1.0)) continue;  // equal draws, and the last sum
+    const int mu = runs == 0 ? 1 : runs == 1 ? d : 1 + static_cast<int>(next() % d);
+    K.insert(K.end(), mu, knot);
+    ++distinct;
+  }
+  const int nc = static_cast<int>(K.size());
+  K.insert(K.end(), d + 1, 1.0);
+  std::vector<double> P(static_cast<std::size_t>(dim) * nc);
+  for (double& p : P) p = (2 * unit() - 1) * scale;
+  call.nargs = plan.nargs;
+  call.dim = dim;
+  call.args.push_back(standin::scalar(d));
+  call.args.push_back(standin::matrix(dim, nc, P));
+  call.args.push_back(standin::row(K));
+  if (plan.extra == Extra::Increment) {
+    int t = std::min(in.in_range(0, 20), kLogFactorialTable - d);
+    while (t > 0 && static_cast<double>(distinct) * (d + t) * (d + t) * t > kLargeWork) --t;
+    call.args.push_back(standin::scalar(t));
+  } else if (plan.nargs == 4) {
+    call.args.push_back(extra_argument(in, plan.extra, K[d], K[nc]));
+  }
+  return call;
+}
+
+// The mode from the first byte: raw for 7 (mod 8), large for 6, structured for the rest.
 inline Input read_call(const std::uint8_t* data, std::size_t size, const Plan& plan) {
   Reader in(data, size);
-  return in.byte() % 8 == 7 ? raw(in, plan) : structured(in, plan);
+  const int mode = in.byte() % 8;
+  return mode == 7 ? raw(in, plan) : mode == 6 ? large(in, plan) : structured(in, plan);
 }
 
 // What every call must leave behind, and every successful result must hold.

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // curveraise through the stand-in host, from calls built out of the fuzz bytes.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "fuzz_call.h"
+#include "plugins/curveraise/raise_degree.h"
 #include "support/numbers.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -31,9 +35,61 @@ void check_raised(const fuzz::Input& input, const standin::Call& call) {
     fuzz::fail("the end knots moved");
 }
 
+// Where rounding is relative to max|P| (not near the ends of the double range), the raised
+// curve lies within the accuracy promise of the given one at parameters spread over the
+// range and inside spans spread over the knot vector, by the long-double evaluation; its
+// knots are the given ones with every distinct value t more times.
+constexpr double kRelativeFrom = 0x1p-1000;
+constexpr double kRelativeTo = 0x1p1020;
+
+void check_on_curve(const fuzz::Input& input, const standin::Call& call) {
+  const int d = static_cast<int>(standin::values(input.args[0].get())[0]);
+  const int t = static_cast<int>(standin::values(input.args[3].get())[0]);
+  const std::vector<double> P = standin::values(input.args[1].get());
+  const int dim = static_cast<int>(standin::rows(input.args[1].get()));
+  const int nc = static_cast<int>(standin::cols(input.args[1].get()));
+  double largest = 0.0;
+  for (double x : P) {
+    if (!std::isfinite(x)) return;
+    largest = std::max(largest, std::fabs(x));
+  }
+  if (largest != 0.0 && !(largest >= kRelativeFrom && largest <= kRelativeTo)) return;
+  std::vector<double> K = standin::values(input.args[2].get());
+  K.resize(static_cast<std::size_t>(nc) + d + 1);
+  const std::vector<double> Kh = oracle::raised_knots(K, t);
+  const std::vector<double> Q = standin::values(call.slots[0].get());
+  const int nq = static_cast<int>(standin::cols(call.slots[0].get()));
+  if (Kh.size() != static_cast<std::size_t>(nq) + d + t + 1)
+    fuzz::fail("the point count does not follow the knot structure");
+  if (input.nlhs == 2 && standin::values(call.slots[1].get()) != Kh)
+    fuzz::fail("the knots are not the given ones with every value t more times");
+  if (dim == 0) return;
+  const double bound = kPromiseFactor * (d + t) * kEpsilon * largest;
+  const double lo = K[d];
+  const double hi = K[nc];
+  std::vector<double> U;
+  for (int i = 0; i <= 16; ++i) U.push_back(lo + (hi - lo) * i / 16);
+  for (int i = 0; i < 16; ++i) {
+    const int span = d + static_cast<int>(static_cast<long long>(nc - d) * i / 16);
+    U.push_back(K[span] + (K[span + 1] - K[span]) / 2);
+  }
+  for (double u : U) {
+    const std::vector<long double> a = oracle::de_boor(d, P, dim, nc, K, u);
+    const std::vector<long double> b = oracle::de_boor(d + t, Q, dim, nq, Kh, u);
+    for (int k = 0; k < dim; ++k)
+      if (!(std::fabs(a[k] - b[k]) <= bound))
+        fuzz::fail("the raised curve strays from the given one beyond the accuracy promise");
+  }
+}
+
+void check_results(const fuzz::Input& input, const standin::Call& call) {
+  check_raised(input, call);
+  check_on_curve(input, call);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const standin::Plugin plugin(PLUGIN_PATH);
-  return fuzz::run(data, size, fuzz::plan_of("curveraise"), plugin, check_raised);
+  return fuzz::run(data, size, fuzz::plan_of("curveraise"), plugin, check_results);
 }

@@ -8,6 +8,9 @@
 //    unclamped, a knot dropped, an argument of another class, shape or size, up to and
 //    beyond INT_MAX), so that most inputs pass the count and class checks and reach
 //    the workers;
+//  - large: a valid curve of the sizes users have (hundreds to thousands of distinct
+//    interior values, degrees up to 97), its values drawn from a generator that a few
+//    bytes seed;
 //  - raw: every argument's class, shape and values come straight from the bytes.
 // Reading past the end gives zeros, so every byte string is an input.
 #pragma once

@@ -37,6 +37,21 @@ std::vector<std::uint8_t> structured(fuzz::Extra type, const Curve& c, int nlhs,
   return w.bytes;
 }
 
+// The bytes of a large input (fuzz_call.h, large): its mode, then the result count, the
+// degree's code, coordinates, runs (0 once, 1 d times, 2 drawn), gaps (0 even, 1 random,
+// 2 decades), the scale's index, hundreds of interior values, four seed bytes, then the
+// increment (for curveraise) or the extra values (parameters, new knots) in (0, 1).
+std::vector<std::uint8_t> large(int nlhs, int d, int dim, int runs, int gaps, int scale,
+                                int hundreds, int t, const std::vector<double>& extra = {}) {
+  const int code = d <= 8 ? d - 1 : d - 1 + 97 * (d <= 31 ? 2 : 1);
+  fuzz::Writer w;
+  w.byte(6).byte(nlhs).byte(code).byte(dim - 1).byte(runs).byte(gaps).byte(scale);
+  w.byte(hundreds - 1).byte(d).byte(dim).byte(hundreds).byte(t);
+  if (extra.empty()) return w.byte(t).bytes;
+  w.byte(static_cast<int>(extra.size()));
+  return w.values(extra).bytes;
+}
+
 void save(const std::string& dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/" + name, std::ios::binary)
@@ -114,5 +129,18 @@ int main(int argc, char** argv) {
   nan_point.P[2] = std::nan("");
   save(raise, "accuracy-nan-point", structured(T, nan_point, 2, {2}));
   broken(raise, T, cubic, 2, {1});
+  // Curves of users' sizes: simple knots at degree 5 (chains across neighbours), 3000 even
+  // values, every multiplicity at degree 97, Bezier segments joined at degree 30 by 20,
+  // gaps over 12 decades, and points beyond the trusted scale and near the smallest normal.
+  save(raise, "large-quintic-simple", large(2, 5, 2, 0, 1, 0, 3, 1));
+  save(raise, "large-cubic-even", large(2, 3, 3, 0, 0, 0, 30, 2));
+  save(raise, "large-degree97-drawn", large(2, 97, 2, 2, 1, 0, 2, 3));
+  save(raise, "large-degree30-joined", large(1, 30, 2, 1, 1, 0, 5, 20));
+  save(raise, "large-degree12-decades", large(2, 12, 1, 2, 2, 0, 10, 10));
+  save(raise, "large-beyond-trusted-scale", large(2, 4, 2, 2, 1, 4, 8, 5));
+  save(raise, "large-near-smallest-normal", large(2, 7, 3, 2, 1, 1, 4, 3));
+  save(point, "large-cubic", large(1, 3, 2, 2, 1, 0, 20, 0, {0, 0.25, 0.5, 0.75, 1}));
+  save(diff, "large-degree30", large(2, 30, 2, 0, 1, 0, 4, 0));
+  save(refine, "large-quintic", large(2, 5, 3, 2, 2, 0, 10, 0, {0.25, 0.5, 0.5, 0.75}));
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "plugins/curveraise/stable_raise.h"
 #include "standin_host.h"
 #include "support/fixtures.h"
+#include "support/oracle.h"
 
 namespace raise_test {
 
@@ -71,36 +72,11 @@ inline double largest_entry(const std::vector<double>& P) {
   return m;
 }
 
-// K with every distinct value t more times: the knots of every raise by t.
-inline std::vector<double> raised_knots(const std::vector<double>& K, int t) {
-  std::vector<double> out;
-  for (size_t i = 0; i < K.size(); ++i) {
-    out.push_back(K[i]);
-    if (i + 1 == K.size() || K[i + 1] != K[i]) out.insert(out.end(), t, K[i]);
-  }
-  return out;
-}
+using oracle::raised_knots;
 
-// The curve's point at u by de Boor's algorithm in long double, whose 64-bit significand
-// keeps its own rounding some 2000 times below the errors these tests bound, and whose
-// exponent range holds every sum of doubles near the ends of theirs. The span is found by
-// bisection, so curves of thousands of knots cost O(d^2 dim) a point.
+// The curve's point at u in long double (oracle::de_boor).
 inline std::vector<long double> point(const fixture::Curve& c, double u) {
-  // The last span K[s] <= u with s in d..nc-1 (the clamped start makes K[d] <= u).
-  const int s = static_cast<int>(std::upper_bound(c.K.begin() + c.d, c.K.begin() + c.nc, u) -
-                                 c.K.begin()) - 1;
-  std::vector<long double> x(static_cast<size_t>(c.d + 1) * c.dim);
-  for (int j = 0; j <= c.d; ++j)
-    for (int k = 0; k < c.dim; ++k) x[j * c.dim + k] = c.P[(s - c.d + j) * c.dim + k];
-  for (int r = 1; r <= c.d; ++r)
-    for (int j = c.d; j >= r; --j) {
-      const int i = s - c.d + j;
-      const long double a = (static_cast<long double>(u) - c.K[i]) /
-                            (static_cast<long double>(c.K[i + c.d - r + 1]) - c.K[i]);
-      for (int k = 0; k < c.dim; ++k)
-        x[j * c.dim + k] = a * x[j * c.dim + k] + (1 - a) * x[(j - 1) * c.dim + k];
-    }
-  return std::vector<long double>(x.end() - c.dim, x.end());
+  return oracle::de_boor(c.d, c.P, c.dim, c.nc, c.K, u);
 }
 
 // The parameters the distance is taken at: in every span of distinct knots its start, just
