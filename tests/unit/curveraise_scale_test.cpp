@@ -82,10 +82,10 @@ class Worst {
   void print(const char* title) const {
     if (measure_runs() == 0) return;
     std::printf("%s: worst measured |C - C'| / (eps max|P|)\n", title);
-    std::printf("  %-6s %-20s %-7s %-7s %s\n", "path", "knots", "d", "t", "worst");
+    std::printf("  %-6s %-32s %-7s %-7s %s\n", "path", "knots", "d", "t", "worst");
     for (const auto& [key, w] : worst_) {
       const auto& [sweep, kind, d, t] = key;
-      std::printf("  %-6s %-20s %-7s %-7s %.3g\n", sweep ? "sweep" : "stable", kind.c_str(),
+      std::printf("  %-6s %-32s %-7s %-7s %.3g\n", sweep ? "sweep" : "stable", kind.c_str(),
                   degrees_.name(d).c_str(), increments_.name(t).c_str(), w);
     }
   }
@@ -157,27 +157,33 @@ TEST_F(CurveraiseScaleTest, CurvesOfUsersSizesStayOnTheCurve) {
 }
 
 // The promise, and the proven bound on the stable path, on random curves of 100..400
-// distinct interior values, every kind of gaps and multiplicity, degree 1..97 by 0..10, and
-// some by more than 10.
+// distinct interior values, every kind of gaps and multiplicity, degree 1..97 by 0..10 and
+// a tenth by more than 10 (up to the highest degree, on fewer values), with points in
+// [-1, 1] or, for a quarter, all just above 1 (the curve nearly constant: every blend
+// rounds near the largest magnitude).
 TEST_F(CurveraiseScaleTest, RandomCurvesOfHundredsOfValuesStayWithinTheBound) {
   raise_test::Random rng{2202};
   const Gaps gaps[] = {Gaps::Random, Gaps::ClosePair, Gaps::Decades, Gaps::Even};
   Worst worst;
   int stable = 0;
   for (int trial = 0; trial < 60 * kRuns; ++trial) {
-    const int d = trial % 4 == 0 ? 1 + rng.below(8) : 1 + rng.below(97);
-    const int most = std::min(10, kLogFactorialTable - d);
-    const int t = trial % 10 == 9 ? std::min(kLogFactorialTable - d, 11 + rng.below(20))
-                                  : rng.below(most + 1);
-    const int runs = trial % 3;  // simple, 1..d, all d
-    const Shape shape{d, 1 + rng.below(3), 100 + rng.below(300), gaps[trial % 4], runs == 1,
-                      runs == 2};
-    const fixture::Curve c = raise_test::make(rng, shape);
+    const int d = rng.below(4) == 0 ? 1 + rng.below(8) : 1 + rng.below(97);
+    const bool beyond = rng.below(10) == 0 && d + 10 < kLogFactorialTable;
+    const int t = beyond ? 11 + rng.below(kLogFactorialTable - d - 10)
+                         : rng.below(std::min(10, kLogFactorialTable - d) + 1);
+    const int runs = rng.below(3);  // simple, 1..d, all d
+    Shape shape{d, 1 + rng.below(3), beyond ? 100 + rng.below(50) : 100 + rng.below(300),
+                gaps[rng.below(4)], runs == 1, runs == 2};
+    fixture::Curve c = raise_test::make(rng, shape);
+    const bool near_one = rng.below(4) == 0;
+    if (near_one)
+      for (double& x : c.P) x = 1 + 0x1p-20 * (x + 1);
+    const std::string kind = kind_of(shape) + (near_one ? ", P near 1" : "");
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ": degree " << d << " by " << t
-                                      << ", " << kind_of(shape) << ", nc " << c.nc);
+                                      << ", " << kind << ", nc " << c.nc);
     const raise_test::Result r = raise(c, t);
     stable += r.path == RaisePath::Stable;
-    worst.note(r.path, kind_of(shape), d, t, judged(c, t, r));
+    worst.note(r.path, kind, d, t, judged(c, t, r));
   }
   EXPECT_GT(stable, 40 * kRuns);
   worst.print("random curves of 100..400 interior values");
@@ -187,7 +193,8 @@ TEST_F(CurveraiseScaleTest, RandomCurvesOfHundredsOfValuesStayWithinTheBound) {
 
 // Wherever the running estimate certifies the sweep, the sweep's measured error is at most
 // the estimate: on random curves of the families the estimate certifies at users' sizes
-// (low degrees, even gaps, chains of Bezier segments, few knots at moderate degree).
+// (low degrees, even gaps, chains of Bezier segments, few knots at moderate degree), with
+// points in [-1, 1] or, for a quarter, just above 1.
 TEST_F(CurveraiseScaleTest, CertifiedSweepStaysWithinItsEstimate) {
   raise_test::Random rng{2203};
   const Gaps gaps[] = {Gaps::Random, Gaps::Even, Gaps::Decades, Gaps::ClosePair};
@@ -221,18 +228,22 @@ TEST_F(CurveraiseScaleTest, CertifiedSweepStaysWithinItsEstimate) {
         shape.multiple = true;
         t = rng.below(std::min(10, kExactBinomialDegree - shape.d) + 1);
     }
-    const fixture::Curve c = raise_test::make(rng, shape);
+    fixture::Curve c = raise_test::make(rng, shape);
+    const bool near_one = rng.below(4) == 0;
+    if (near_one)
+      for (double& x : c.P) x = 1 + 0x1p-20 * (x + 1);
+    const std::string kind = kind_of(shape) + (near_one ? ", P near 1" : "");
     if (raise_path(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t) != RaisePath::Sweep) continue;
     ++certified;
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ": degree " << c.d << " by " << t
-                                      << ", " << kind_of(shape) << ", nc " << c.nc);
+                                      << ", " << kind << ", nc " << c.nc);
     const raise_test::Result r = raise(c, t);
     ASSERT_EQ(r.path, RaisePath::Sweep);
     const double e = judged(c, t, r);
     const double bound = estimate(c, t);
     EXPECT_LE(e, bound);
     share = std::max(share, e / bound);
-    worst.note(r.path, kind_of(shape), c.d, t, e);
+    worst.note(r.path, kind, c.d, t, e);
   }
   EXPECT_GT(certified, 200 * kRuns);
   worst.print("certified sweeps");
