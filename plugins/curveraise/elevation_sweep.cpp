@@ -7,6 +7,7 @@
 //   copy(to, from)          to = from
 //   load(to, i)             to = P[i]
 //   blend(to, w, x, y)      to = w x + (1 - w) y, coordinate by coordinate; to may be x
+//   insert(to, w, x, y)     the same, for a w in [0, 1] (the blends of knot insertion)
 //   elevate(lbz)            E[lbz..ph] = the segment B raised by t
 //   stored(q)               q was written to Q
 //   given_up()              the passes may stop: the result will not be used
@@ -50,13 +51,16 @@ struct Points {
   double* e(int i) const { return E[i]; }
   double* q(int i) const { return Q[i]; }
   double& kh(int i) const { return Kh[i]; }
-  void copy(double* to, const double* from) const { std::copy(from, from + dim, to); }
+  void copy(double* to, const double* from) const {
+    for (int k = 0; k < dim; ++k) to[k] = from[k];  // dim is small: no call to memmove
+  }
   void load(double* to, int i) const { copy(to, P[i]); }
   // to = w*x + (1 - w)*y, coordinate by coordinate; to may be x.
   void blend(double* to, double w, const double* x, const double* y) const {
     const double v = 1.0 - w;
     for (int k = 0; k < dim; ++k) to[k] = w * x[k] + v * y[k];
   }
+  void insert(double* to, double w, const double* x, const double* y) const { blend(to, w, x, y); }
   // E[lbz..ph] from the segment; entries below lbz keep values of an earlier pass, which
   // never reach Q.
   void elevate(int lbz) const {
@@ -104,16 +108,19 @@ struct Bounds {
     const double av = std::fabs(1.0 - w);
     *to = aw * *x + av * *y + (7.0 * aw + 2.0 * av + 1.0);
   }
+  // With w in [0, 1] the same bound is at most max(e_x, e_y) + 8.
+  void insert(double* to, double, const double* x, const double* y) const {
+    *to = std::max(*x, *y) + 8.0;
+  }
   // Row i of the weights sums to one, each weight within three roundings of its value
-  // (1 / C(ph, i) and two products), and its n_i products and n_i - 1 sums (the first onto
-  // 0.0 is exact) round once each: the largest bound of B plus 3 + 1 + (n_i - 1).
+  // (1 / C(ph, i) and two products), and its n_i <= min(d, t) + 1 products and n_i - 1 sums
+  // (the first onto 0.0 is exact) round once each: the largest bound of B plus 3 + 1 +
+  // (n_i - 1) <= min(d, t) + 4.
   void elevate(int lbz) const {
     double from = 0.0;
     for (int j = 0; j <= d; ++j) from = std::max(from, eB[j]);
-    for (int i = lbz; i <= ph; ++i) {
-      const int terms = std::min(d, i) - std::max(0, i - t) + 1;
-      eE[i] = from + (terms + 3);
-    }
+    from = from + (std::min(d, t) + 4);
+    for (int i = lbz; i <= ph; ++i) eE[i] = from;
   }
   void stored(double* e) const { worst = std::max(worst, *e); }
   bool given_up() const { return !(worst <= limit); }
@@ -325,6 +332,10 @@ struct Certified {
   void blend(Both to, double w, Both x, Both y) const {
     pts.blend(to.p, w, x.p, y.p);
     bnd.blend(to.e, w, x.e, y.e);
+  }
+  void insert(Both to, double w, Both x, Both y) const {
+    pts.insert(to.p, w, x.p, y.p);
+    bnd.insert(to.e, w, x.e, y.e);
   }
   void elevate(int lbz) const {
     pts.elevate(lbz);
