@@ -178,8 +178,8 @@ fixture::Curve cubic_with_knot(double a) {
   c.K[4] = a;
   return c;
 }
-constexpr double kInside = 0.2064;
-constexpr double kOutside = 0.2063;
+constexpr double kInside = 0.2128;
+constexpr double kOutside = 0.2127;
 
 TEST_F(CurveraiseAccuracyTest, TheBoundDecidesAtThePromise) {
   const double promise = kPromiseFactor * 5;
