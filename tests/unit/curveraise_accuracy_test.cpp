@@ -195,6 +195,70 @@ TEST_F(CurveraiseAccuracyTest, TheBoundDecidesAtThePromise) {
   EXPECT_GT(sweep_estimate(3, 5, outside.K.data(), 2, 1.0), 1.0);
 }
 
+// The sweep alone on c by t, in the room the entry gives.
+raise_test::Result sweep_alone(const fixture::Curve& c, int t) {
+  std::vector<double> Q(static_cast<size_t>(raise_room(c.nc, t)) * c.dim);
+  std::vector<double> K(static_cast<size_t>(raise_room(static_cast<int>(c.K.size()), t)));
+  const int nh = elevation_sweep(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(), K.data());
+  Q.resize(static_cast<size_t>(c.dim) * (nh + 1));
+  K.resize(static_cast<size_t>(nh) + c.d + t + 2);
+  return {nh, RaisePath::Sweep, Q, K};
+}
+
+// The sweep alone raises every accepted curve, its error within its bound wherever the
+// bound is small enough for first order to rule (below 1e6: its neglected terms are then
+// below 1e-9 of it). The rows put an interior value after a neighbour two or more times
+// fewer, where the published sweep took a wrong knot (the first is d = 10, t = 1, knots
+// 0.25 0.5 0.5 0.5: off by the size of the curve); the random curves, with knot gaps from
+// 0.05 to 1 and multiplicities 1..d, put such pairs anywhere.
+TEST_F(CurveraiseAccuracyTest, TheSweepStaysWithinItsBound) {
+  struct Row {
+    int d, t;
+    std::vector<int> runs;  // multiplicities of the interior values, spread evenly
+  };
+  const Row rows[] = {{10, 1, {1, 3}}, {11, 1, {1, 4}}, {13, 2, {1, 1, 3}}, {16, 1, {3, 5}},
+                      {16, 3, {1, 5}}, {20, 2, {2, 9, 1, 6}}, {30, 7, {1, 12, 2}}};
+  std::vector<fixture::Curve> curves;
+  std::vector<int> increments;
+  for (const Row& row : rows) {
+    fixture::Curve c{row.d, 2, 0, {}, std::vector<double>(row.d + 1, 0.0)};
+    for (size_t i = 0; i < row.runs.size(); ++i)
+      c.K.insert(c.K.end(), row.runs[i], (i + 1.0) / (row.runs.size() + 1));
+    c.nc = static_cast<int>(c.K.size());
+    c.K.insert(c.K.end(), row.d + 1, 1.0);
+    for (int i = 0; i < 2 * c.nc; ++i) c.P.push_back(std::sin(1.7 * i));
+    curves.push_back(c);
+    increments.push_back(row.t);
+  }
+  raise_test::Random rng{2026};
+  for (int trial = 0; trial < 400; ++trial) {
+    const int d = 2 + rng.below(kExactBinomialDegree - 2);
+    const int t = rng.below(kExactBinomialDegree - d + 1);
+    fixture::Curve c{d, 1 + rng.below(3), 0, {}, std::vector<double>(d + 1, 0.0)};
+    double v = 0.0;
+    for (int k = 0, values = 1 + rng.below(12); k < values; ++k)
+      c.K.insert(c.K.end(), 1 + rng.below(d), v += 0.05 + rng.unit());
+    c.nc = static_cast<int>(c.K.size());
+    c.K.insert(c.K.end(), d + 1, v + 1.0);
+    for (int i = 0; i < c.dim * c.nc; ++i) c.P.push_back(2 * rng.unit() - 1);
+    curves.push_back(c);
+    increments.push_back(t);
+  }
+  int checked = 0;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const fixture::Curve& c = curves[i];
+    const int t = increments[i];
+    SCOPED_TRACE(::testing::Message() << "curve " << i << ": degree " << c.d << " by " << t);
+    const double bound = sweep_estimate(c.d, c.nc, c.K.data(), t, HUGE_VAL);
+    const raise_test::Result r = sweep_alone(c, t);
+    EXPECT_EQ(r.K, raised_knots(c.K, t));
+    if (bound > 1e6) continue;
+    ++checked;
+    EXPECT_LE(distance(c, t, r), bound);
+  }
+  EXPECT_GT(checked, 100);
+}
+
 // Which method small inputs take, and that each result is that method's own.
 TEST_F(CurveraiseAccuracyTest, InputsTakeTheExpectedPath) {
   fixture::Curve with_nan = fixture::cubic_2d();
