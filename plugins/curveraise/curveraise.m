@@ -22,23 +22,23 @@
 %
 %   Accuracy: for every accepted input with finite control points, the raised
 %   curve C' stays within 32*(D+T)*eps*M + 2^-1074 of the input curve C at every
-%   parameter, to first order in eps, where M = max(abs(P(:))) and the distance is
-%   the largest coordinate difference max(abs(C(u) - C'(u))). The last term, the
-%   smallest subnormal, counts only for points below 2^-900 in size. Finite points
-%   give finite results. Two methods, chosen from the input alone (so the same call
-%   always gives the same bits):
-%     - the published one-sweep degree elevation (Piegl and Tiller, The NURBS Book,
-%       A5.9), bit for bit, where D+T <= 37, every point is within 2^1000 in size,
-%       and a bound of the sweep's rounding, worked out from the knots as it runs,
-%       stays within the bound above. One step of it is mended: its knot removal
-%       reads the knot it inverts against where the published sweep takes the last
-%       knot written, which leaves the curve where a knot value stands two or more
-%       times more often than the value before it;
-%     - elsewhere a stable method: raising by one T times, each new point an average
-%       of points of refinements of the curve, all formed with weights in [0, 1].
-%       Its error is proven to stay below the sum over j = 1..T of
-%       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*M, under half
-%       the bound above.
+%   parameter, to first order in eps, where M = max(abs(P(:))) and the distance
+%   is the largest coordinate difference max(abs(C(u) - C'(u))). The last term,
+%   the smallest subnormal, counts only for points below 2^-900 in size. Finite
+%   points give finite results. Two methods, chosen from the input alone (so the
+%   same call always gives the same bits):
+%     - the published one-sweep degree elevation (Piegl and Tiller, The NURBS
+%       Book, A5.9), bit for bit, where D+T <= 37, every point is within 2^1000
+%       in size, and a bound of the sweep's rounding, worked out from the knots
+%       as it runs, stays within the bound above. One step of it is mended: its
+%       knot removal reads the knot it inverts against where the published sweep
+%       takes the last knot written, which leaves the curve where a knot value
+%       has at least two copies more than the value before it;
+%     - elsewhere a stable method: raising by one T times, each new point an
+%       average of points of refinements of the curve, all formed with weights
+%       in [0, 1]. Its error is proven to stay below the sum over j = 1..T of
+%       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*M, under
+%       half the bound above.
 %   The README gives the errors and times measured on both.
 %
 %   Errors have identifiers: curveraise:class (an argument is not a real, full double

@@ -213,7 +213,7 @@ void remove_knots(const Alg& w, const Sweep& s) {
       // Knot j - tr (<= last - tr = kind - 1, so already written) is the one this removal
       // step inverts against. The published sweep reads it only up to kind - ph + oldr and
       // takes Kh[kind - 1] above, as if the t + mul copies of ua's left neighbour reached
-      // that far; where that neighbour has fewer (mul(ua) >= mul(neighbour) + 2) it blends
+      // that far; where ua has two or more copies more than that neighbour it blends
       // with the wrong knot and leaves the curve. Reading the knot itself gives the same
       // bits wherever the shortcut holds.
       const double gam = (s.ub - w.kh(j - tr)) / den;

@@ -7,8 +7,8 @@
 // by knot insertion, raises it with the binomial weights, removes the knots that the
 // previous pass inserted and appends the finished points. One step is mended: the removal
 // reads the knot it inverts against where the published sweep takes the last knot written,
-// which is the same knot unless ua's left neighbour stands at least two times fewer than
-// ua (the published sweep then leaves the curve). So in exact arithmetic the result is the
+// which is the same knot unless ua has two or more copies more than the value before it
+// (the published sweep then leaves the curve). So in exact arithmetic the result is the
 // raised curve for every input that meets the preconditions. Its knot removal blends with
 // weights above 1 (they grow as neighbouring knots come close), so rounding is amplified
 // from pass to pass: raise_degree uses its result only where sweep_estimate bounds it.

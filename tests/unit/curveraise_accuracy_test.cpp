@@ -207,10 +207,10 @@ raise_test::Result sweep_alone(const fixture::Curve& c, int t) {
 
 // The sweep alone raises every accepted curve, its error within its bound wherever the
 // bound is small enough for first order to rule (below 1e6: its neglected terms are then
-// below 1e-9 of it). The rows put an interior value after a neighbour two or more times
-// fewer, where the published sweep took a wrong knot (the first is d = 10, t = 1, knots
-// 0.25 0.5 0.5 0.5: off by the size of the curve); the random curves, with knot gaps from
-// 0.05 to 1 and multiplicities 1..d, put such pairs anywhere.
+// below 1e-9 of it). The rows put an interior value with two or more copies more than
+// the value before it, where the published sweep took a wrong knot (the first is d = 10,
+// t = 1, knots 0.25 0.5 0.5 0.5: off by the size of the curve); the random curves, with
+// knot gaps from 0.05 to 1 and multiplicities 1..d, put such pairs anywhere.
 TEST_F(CurveraiseAccuracyTest, TheSweepStaysWithinItsBound) {
   struct Row {
     int d, t;
