@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "host/arguments.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -99,7 +98,7 @@ Number show(double x) {
   } else if (std::isinf(x)) {
     std::snprintf(n.text, sizeof n.text, x > 0 ? "Inf" : "-Inf");
   } else {
-    *std::to_chars(n.text, n.text + sizeof n.text - 1, x).ptr = '\0';
+    shortest_double(x, n.text, sizeof n.text);
   }
   return n;
 }
