@@ -270,8 +270,8 @@ std::vector<std::string> floating_point_flags(std::string line) {
 
 // CMake (plug-ins, tests, benchmarks), plugin_flags.m (build_plugins.m's, for Octave's mex
 // and MATLAB's with GCC, Clang or MinGW-w64, and with MSVC) and the package's Makefile
-// (pkg install) each name the flags once. Last one wins with GCC and Clang, so -fno-fast-math comes first: it must not
-// undo the contraction setting.
+// (pkg install) each name the flags once. Last one wins with GCC and Clang, so
+// -fno-fast-math comes first: it must not undo the contraction setting.
 TEST_F(OperationOrder, BuildFlagsAgree) {
   const std::vector<std::string> gnu = {"-fno-fast-math", "-ffp-contract=off"};
   const struct {
