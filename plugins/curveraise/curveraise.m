@@ -41,15 +41,19 @@
 %       half the bound above.
 %   The README gives the errors and times measured on both.
 %
-%   Errors have identifiers: curveraise:class (an argument is not a real, full double
-%   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
-%   curveraise:increment (not a finite scalar, negative, or D+T above 100),
-%   curveraise:knots (not a single row, too few, not finite, decreasing, not clamped, an
-%   end value more than D+1 times or an interior one more than D times),
-%   curveraise:size (more than two dimensions, a count beyond 2^31-1 or a result too
-%   large to hold). The counts are checked first, with messages that carry no
-%   identifier, shown as "error: curveraise: Four inputs required" and "error:
-%   curveraise: Maximum of two outputs required" (err.message without the "error: ").
+%   Errors have identifiers: curveraise:class (an argument is not a real, full
+%   double matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1,
+%   or above 100), curveraise:increment (not a finite scalar, negative, or D+T
+%   above 100), curveraise:knots (not a single row, too few, not finite,
+%   decreasing, not clamped, an end value more than D+1 times or an interior one
+%   more than D times), curveraise:size (more than two dimensions, a count
+%   beyond 2^31-1 or a result too large to hold). A message says what was
+%   expected and what was given: with P and K of the example, CURVERAISE(3, P,
+%   K, -1) fails with curveraise:increment, and err.message is "increment must
+%   be at least 0, got -1" (in Octave after "curveraise: "). The counts are
+%   checked first, with messages that carry no identifier: "Four inputs
+%   required" and "Maximum of two outputs required" (in Octave after
+%   "curveraise: "; in MATLAB with a line feed at the end).
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot
