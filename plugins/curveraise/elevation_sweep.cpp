@@ -14,6 +14,7 @@
 #include "plugins/curveraise/elevation_sweep.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 
@@ -102,11 +103,11 @@ struct Bounds {
   // w x + v y by w (x' - x) + v (y' - y) (the errors carried), (w' - w)(x - y) + v d y
   // (w' carries three roundings, two differences and a quotient: |w' - w| <= 3 eps |w|;
   // v' one more, d; |x - y| <= 2 max|P|), and the products and the sum, one rounding each:
-  // |w| e_x + |v| e_y + 6|w| + |v| + (|w| + |v|) + 1.
+  // |w| e_x + |v| e_y + 6|w| + |v| + (|w| + |v|) + 1. The blends of knot removal have
+  // w >= 1 (a ratio of two knot differences, the larger above), so |v| = w - 1.
   void blend(double* to, double w, const double* x, const double* y) const {
-    const double aw = std::fabs(w);
-    const double av = std::fabs(1.0 - w);
-    *to = aw * *x + av * *y + (7.0 * aw + 2.0 * av + 1.0);
+    assert(w >= 1.0);
+    *to = w * (*x + 7.0) + (w - 1.0) * (*y + 2.0) + 1.0;
   }
   // With w in [0, 1] the same bound is at most max(e_x, e_y) + 8.
   void insert(double* to, double, const double* x, const double* y) const {
@@ -187,7 +188,7 @@ void split_segment(const Alg& w, const double* K, const Sweep& s, double* alpha)
   for (int k = w.d; k >= s.mul + 1; --k) alpha[k - s.mul - 1] = numer / (K[s.a + k] - s.ua);
   for (int j = 1; j <= s.r; ++j) {
     const int lo = s.mul + j;
-    for (int k = w.d; k >= lo; --k) w.blend(w.b(k), alpha[k - lo], w.b(k), w.b(k - 1));
+    for (int k = w.d; k >= lo; --k) w.insert(w.b(k), alpha[k - lo], w.b(k), w.b(k - 1));
     w.copy(w.r(s.r - j), w.b(w.d));
   }
 }
