@@ -14,8 +14,8 @@
 // One raise by one, from degree q to p = q + 1, in the names used below:
 //   tau      the step's input knots: n points of degree q, n + q + 1 knots;
 //   tau*     tau refined by one copy of every interior value: nr = n + s points of degree q;
-//   tau'     the step's output knots: tau* with one more copy of each end value, len = nr + q
-//            + 3 knots for nr + 1 points of degree p, and tau'[k] = tau*[k - 1], 1 <= k < len - 1;
+//   tau'     the step's output knots, len = nr + q + 3 of them for nr + 1 points of degree
+//            p: tau* with one more copy of each end value, tau'[k] = tau*[k - 1], 0 < k < len - 1;
 //   run r    the r-th distinct value of tau', 0 the start value, s + 1 the end value, standing
 //            at tau'[first[r] .. last[r]]; an interior run has as many copies in tau* as in
 //            tau', one more than in tau;
@@ -228,22 +228,28 @@ void add_term(double* out, double w, const double* x, int given) {
 // Dims > 0 fixes the coordinate count at compile time (the common 1, 2 and 3); 0 takes dim.
 template <int Dims>
 struct Terms {
-  int p, dim;
+  int degree;  // p
+  int dim;
   const double* share;
   double* out;
-  int nout;
+  int nout;    // nr + 1
   double* at(double* base, int i) const { return base + static_cast<std::ptrdiff_t>(dim) * i; }
   const double* at(const double* base, int i) const {
     return base + static_cast<std::ptrdiff_t>(dim) * i;
   }
   void ends(int f, int l, const double* refined, int nr) const {
+    const int p = degree;
+    // v first:  f <= i + 1 <= l,  0 <= i <= nr
     for (int i = std::max(f - 1, 0); i <= std::min(l - 1, nout - 1); ++i)
       set_term<Dims>(at(out, i), share[std::min(l, i + p) - i],
                      at(refined, i < nr ? i : i - 1), dim);
+    // v last, not first:  f <= i + p <= l,  i + 1 < f,  0 <= i
     for (int i = std::max(f - p, 0); i <= std::min(f - 2, l - p); ++i)
       add_term<Dims>(at(out, i), share[i + p - f + 1], at(refined, i - 1), dim);
   }
   void inside(int f, int l, const Chain& chain) const {
+    const int p = degree;
+    // v inside:  l < i + p,  i + 1 < f
     for (int i = l - p + 1; i <= f - 2; ++i)
       add_term<Dims>(at(out, i), share[l - f + 1], at(chain.points, i - 1 - chain.offset), dim);
   }
@@ -319,10 +325,12 @@ std::int64_t chain_cost(int q, int v, int lo, int hi, int m, const Runs& runs) {
 
 // The most classes chain_classes tries. Its estimate falls with m while the chains' cost
 // (about s q^2 / m with simple knots) outweighs the bases' (about m (n + s q)): least near
-// m = q / sqrt(q + n / s), at most about sqrt(q). Measured: no step chose more than 12
-// classes (degree 99, simple uniform knots, where chains reach farthest), and a cap of 100
-// changed no choice on 3000 random curves (degree up to 97, 100 to 600 interior values).
-// The cap bounds the search, one pass over the runs per m tried.
+// m = q / sqrt(q + n / s), at most about sqrt(q) <= 10; and no m above (q - 2) / 2 <= 48,
+// the most runs a chain reaches on a side, lowers any chain's cost. Measured: no step chose
+// more than 12 classes (degree 99, simple uniform knots, where chains reach farthest), at
+// most 7 on the bench's curveraise cases, and a cap of 100 changed no choice there nor on
+// 3000 random curves (degree up to 97, 100 to 600 interior values). The cap bounds the
+// search: each m tried adds up chain costs over the runs.
 constexpr int kMostClasses = 16;
 
 // The number of classes m for which the step costs least, in point operations:
