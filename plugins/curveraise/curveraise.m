@@ -39,7 +39,6 @@
 %       in [0, 1]. Its error is proven to stay below the sum over j = 1..T of
 %       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*M, under
 %       half the bound above.
-%   The README gives the errors and times measured on both.
 %
 %   Errors have identifiers: curveraise:class (an argument is not a real, full
 %   double matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1,

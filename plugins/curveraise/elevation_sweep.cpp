@@ -52,7 +52,7 @@ struct Points {
   double* q(int i) const { return Q[i]; }
   double& kh(int i) const { return Kh[i]; }
   void copy(double* to, const double* from) const {
-    for (int k = 0; k < dim; ++k) to[k] = from[k];  // dim is small: no call to memmove
+    for (int k = 0; k < dim; ++k) to[k] = from[k];  // a loop: dim is mostly 1 to 3
   }
   void load(double* to, int i) const { copy(to, P[i]); }
   // to = w*x + (1 - w)*y, coordinate by coordinate; to may be x.
