@@ -14,11 +14,11 @@
 #include "plugins/curveraise/elevation_sweep.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstddef>
 
 #include "host/host.h"
+#include "kernel/checks.h"
 #include "kernel/column_matrix.h"
 #include "plugins/curveraise/binomial.h"
 
@@ -106,7 +106,7 @@ struct Bounds {
   // |w| e_x + |v| e_y + 6|w| + |v| + (|w| + |v|) + 1. The blends of knot removal have
   // w >= 1 (a ratio of two knot differences, the larger above), so |v| = w - 1.
   void blend(double* to, double w, const double* x, const double* y) const {
-    assert(w >= 1.0);
+    CURVE_CHECK(w >= 1.0);
     *to = w * (*x + 7.0) + (w - 1.0) * (*y + 2.0) + 1.0;
   }
   // With w in [0, 1] the same bound is at most max(e_x, e_y) + 8.

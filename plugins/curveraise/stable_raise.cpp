@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
 #include "host/host.h"
+#include "kernel/checks.h"
 #include "kernel/column_matrix.h"
 #include "kernel/insert_knots.h"
 
@@ -192,7 +192,7 @@ Chain refine_around(int q, const double* tau_prime, int v, int lo, int hi, const
   // knot past v's run.
   const int B = high > v ? last_at(runs, base, high) - 1 : last_at(runs, base, v);
   [[maybe_unused]] const int points = B - A + 1 + inserted;
-  assert(static_cast<std::size_t>(points) <= room.most_points);
+  CURVE_CHECK(static_cast<std::size_t>(points) <= room.most_points);
   insert_knots(q, Columns<const double>{base.points + static_cast<std::ptrdiff_t>(dim) * A, dim},
                dim, B - A, base.knots + A, room.values, inserted, Columns<double>{room.points, dim},
                room.knots);
@@ -200,8 +200,8 @@ Chain refine_around(int q, const double* tau_prime, int v, int lo, int hi, const
   const Chain chain{room.points, chain_offset(runs, v, last_at(runs, base, v) - A + below)};
   // The chain is read at its points i - 1 for the windows i holding v inside (Terms),
   // l - p + 1 <= i <= f - 2: all of them within the stretch.
-  assert(runs.last[v] - (q + 1) - chain.offset >= 0);
-  assert(runs.first[v] - 3 - chain.offset < points);
+  CURVE_CHECK(runs.last[v] - (q + 1) - chain.offset >= 0);
+  CURVE_CHECK(runs.first[v] - 3 - chain.offset < points);
   return chain;
 }
 
