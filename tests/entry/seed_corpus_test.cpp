@@ -76,7 +76,8 @@ TEST(SeedCorpus, LargeSeedsGiveCurvesOfUsersSizes) {
       {"large-quintic-simple", 5, 300, 1},      {"large-cubic-even", 3, 3000, 2},
       {"large-degree97-drawn", 97, 122, 3},     {"large-degree30-joined", 30, 200, 20},
       {"large-degree12-decades", 12, 922, 10},  {"large-beyond-trusted-scale", 4, 800, 5},
-      {"large-near-smallest-normal", 7, 400, 3},
+      {"large-near-largest-double", 6, 300, 4}, {"large-near-smallest-normal", 7, 400, 3},
+      {"large-subnormal", 5, 200, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

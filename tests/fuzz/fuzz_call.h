@@ -256,13 +256,13 @@ inline Input raw(Reader& in, const Plan& plan) {
 // A valid call on a curve of the sizes users have, from a dozen bytes: degree 1..97 (1..8
 // for half the byte values), 100..3000 distinct interior values, each 1..d times (all
 // once, all d times, or drawn), with gaps even, random or spread over 12 decades; points
-// in [-1, 1] at one of several scales, from the smallest normal to beyond the trusted scale
-// of degree elevation. The values come from a generator seeded by four bytes. The
-// plug-in's own argument is as in structured mode, but an increment is 0..20, within the
-// highest degree. So that a call stays within a fraction of a second in the sanitizer
-// build, there are at most kLargeKnots knots and kLargeChains / d values (the chain of a
-// value costs up to d blends for each knot it reaches), and values x (new degree)^2 x
-// increment stays within kLargeWork.
+// in [-1, 1] at one of several scales, from the subnormal range to near the largest
+// double. The values come from a generator seeded by four bytes. The plug-in's own
+// argument is as in structured mode, but an increment is 0..20, within the highest
+// degree. So that a call stays within a fraction of a second in the sanitizer build,
+// there are at most kLargeKnots knots and kLargeChains / d values (the chain of a value
+// costs up to d blends for each knot it reaches), and values x (new degree)^2 x increment
+// stays within kLargeWork.
 constexpr int kLargeKnots = 6000;
 constexpr int kLargeChains = 20000;
 constexpr double kLargeWork = 1e7;
@@ -275,7 +275,7 @@ inline Input large(Reader& in, const Plan& plan) {
   const int dim = in.in_range(1, 3);
   const int runs = in.byte() % 3;  // once, d times, drawn
   const int gaps = in.byte() % 3;  // even, random, decades
-  const double scales[] = {1.0, 0x1p-1000, 0x1p500, 0x1p1000, 0x1p1010, 1e-3};
+  const double scales[] = {1.0, 0x1p-1000, 0x1p-1060, 0x1p1000, 0x1p1010, 0x1p1023};
   const double scale = scales[in.byte() % 6];
   const int knots = runs == 1 ? kLargeKnots / d : runs == 2 ? 2 * kLargeKnots / (d + 1) : 3000;
   const int most = std::max(100, std::min(knots, kLargeChains / d));

@@ -35,13 +35,10 @@ void check_raised(const fuzz::Input& input, const standin::Call& call) {
     fuzz::fail("the end knots moved");
 }
 
-// Where rounding is relative to max|P| (not near the ends of the double range), the raised
-// curve lies within the accuracy promise of the given one at parameters spread over the
-// range and inside spans spread over the knot vector, by the long-double evaluation; its
-// knots are the given ones with every distinct value t more times.
-constexpr double kRelativeFrom = 0x1p-1000;
-constexpr double kRelativeTo = 0x1p1020;
-
+// Where every point is finite, the raised curve lies within the accuracy promise of the
+// given one at parameters spread over the range and inside spans spread over the knot
+// vector, by the long-double evaluation; its knots are the given ones with every distinct
+// value t more times.
 void check_on_curve(const fuzz::Input& input, const standin::Call& call) {
   const int d = static_cast<int>(standin::values(input.args[0].get())[0]);
   const int t = static_cast<int>(standin::values(input.args[3].get())[0]);
@@ -53,7 +50,6 @@ void check_on_curve(const fuzz::Input& input, const standin::Call& call) {
     if (!std::isfinite(x)) return;
     largest = std::max(largest, std::fabs(x));
   }
-  if (largest != 0.0 && !(largest >= kRelativeFrom && largest <= kRelativeTo)) return;
   std::vector<double> K = standin::values(input.args[2].get());
   K.resize(static_cast<std::size_t>(nc) + d + 1);
   const std::vector<double> Kh = oracle::raised_knots(K, t);
@@ -64,7 +60,7 @@ void check_on_curve(const fuzz::Input& input, const standin::Call& call) {
   if (input.nlhs == 2 && standin::values(call.slots[1].get()) != Kh)
     fuzz::fail("the knots are not the given ones with every value t more times");
   if (dim == 0) return;
-  const double bound = kPromiseFactor * (d + t) * kEpsilon * largest;
+  const double bound = kPromiseFactor * (d + t) * kEpsilon * largest + kSubnormalTerm;
   const double lo = K[d];
   const double hi = K[nc];
   std::vector<double> U;

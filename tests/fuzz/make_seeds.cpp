@@ -131,14 +131,17 @@ int main(int argc, char** argv) {
   broken(raise, T, cubic, 2, {1});
   // Curves of users' sizes: simple knots at degree 5 (chains across neighbours), 3000 even
   // values, every multiplicity at degree 97, Bezier segments joined at degree 30 by 20,
-  // gaps over 12 decades, and points beyond the trusted scale and near the smallest normal.
+  // gaps over 12 decades, and points beyond the trusted scale, near the largest double, near
+  // the smallest normal and in the subnormal range.
   save(raise, "large-quintic-simple", large(2, 5, 2, 0, 1, 0, 3, 1));
   save(raise, "large-cubic-even", large(2, 3, 3, 0, 0, 0, 30, 2));
   save(raise, "large-degree97-drawn", large(2, 97, 2, 2, 1, 0, 2, 3));
   save(raise, "large-degree30-joined", large(1, 30, 2, 1, 1, 0, 5, 20));
   save(raise, "large-degree12-decades", large(2, 12, 1, 2, 2, 0, 10, 10));
   save(raise, "large-beyond-trusted-scale", large(2, 4, 2, 2, 1, 4, 8, 5));
+  save(raise, "large-near-largest-double", large(2, 6, 2, 2, 1, 5, 3, 4));
   save(raise, "large-near-smallest-normal", large(2, 7, 3, 2, 1, 1, 4, 3));
+  save(raise, "large-subnormal", large(2, 5, 2, 0, 0, 2, 2, 2));
   save(point, "large-cubic", large(1, 3, 2, 2, 1, 0, 20, 0, {0, 0.25, 0.5, 0.75, 1}));
   save(diff, "large-degree30", large(2, 30, 2, 0, 1, 0, 4, 0));
   save(refine, "large-quintic", large(2, 5, 3, 2, 2, 0, 10, 0, {0.25, 0.5, 0.5, 0.75}));

@@ -41,8 +41,8 @@ using CurveraiseScaleTest = AllocatorTest;
 const double kRealmax = std::numeric_limits<double>::max();
 const double kSmallest = std::numeric_limits<double>::denorm_min();
 
-// The estimate's verdict as raise_path reads it: certified at most this many units.
-double quarter(int d, int t) { return kCertifiedShare * kPromiseFactor * (d + t); }
+// The promise in units of eps max|P|: raise_path takes the sweep where its bound is within.
+double promise_units(int d, int t) { return kPromiseFactor * (d + t); }
 
 double estimate(const fixture::Curve& c, int t) {
   return sweep_estimate(c.d, c.nc, c.K.data(), t, HUGE_VAL);
@@ -264,7 +264,7 @@ TEST_F(CurveraiseScaleTest, AdversarialPointsStayWithinTheEstimate) {
     const int t = rng.below(std::min(6, kExactBinomialDegree - shape.d) + 1);
     fixture::Curve c = raise_test::make(rng, shape);
     const double bound = estimate(c, t);
-    if (!(bound > 0.5 * quarter(c.d, t) && bound <= quarter(c.d, t))) continue;
+    if (!(bound > 0.5 * promise_units(c.d, t) && bound <= promise_units(c.d, t))) continue;
     ++vectors;
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ": degree " << c.d << " by " << t
                                       << ", nc " << c.nc << ", estimate " << bound);
@@ -302,37 +302,40 @@ TEST_F(CurveraiseScaleTest, AdversarialPointsStayWithinTheEstimate) {
 
 // ---- The estimate and the method's choice at their thresholds ---------------------------
 
-// Knot vectors on a grid of 32nds whose estimate is exactly the quarter (the sweep) or just
-// above it (the stable method), at an odd and at an even degree: the estimate's half units
-// ((d + 5) / 2 per elevated point) decide the even rows.
-TEST_F(CurveraiseScaleTest, TheQuarterDecidesOnBothSides) {
+// Knot vectors on a grid of 32nds whose bound is exactly the promise (the sweep) or just
+// above it (the stable method), at odd and even degrees, by 1 and by more.
+TEST_F(CurveraiseScaleTest, TheBoundDecidesAtThePromiseOnBothSides) {
+  struct Run {
+    int at;  // in 32nds
+    int copies;
+  };
   struct Row {
     const char* what;
     int d, t;
-    std::vector<double> interior;  // in 32nds
-    bool at;                       // the estimate is exactly the quarter, else just above
+    std::vector<Run> runs;
+    bool at;  // the bound is exactly the promise, else just above
   };
   const Row rows[] = {
-      {"cubic by 4, 4 18: at", 3, 4, {4, 18}, true},
-      {"cubic by 4, 2 9 9: at", 3, 4, {2, 9, 9}, true},
-      {"cubic by 4, 2 9 9 9: at", 3, 4, {2, 9, 9, 9}, true},
-      {"quartic by 1, 6 6 19: at", 4, 1, {6, 6, 19}, true},
-      {"quartic by 1, 13 13 19 19: at", 4, 1, {13, 13, 19, 19}, true},
-      {"quintic by 1, 4 4 4 12 12 12: at", 5, 1, {4, 4, 4, 12, 12, 12}, true},
-      {"quartic by 1, 7 20: above", 4, 1, {7, 20}, false},
-      {"quartic by 1, 8 23: above", 4, 1, {8, 23}, false},
-      {"quartic by 1, 10 10: above by half a unit", 4, 1, {10, 10}, false},
-      {"quartic by 2, 6 20: above", 4, 2, {6, 20}, false},
+      {"degree 5 by 6, 12 x2 26: at", 5, 6, {{12, 2}, {26, 1}}, true},
+      {"degree 9 by 2, 9 x5 14 x6: at", 9, 2, {{9, 5}, {14, 6}}, true},
+      {"degree 6 by 2, 8 x3 24 x2: at", 6, 2, {{8, 3}, {24, 2}}, true},
+      {"degree 8 by 5, 4 x5 24 x4: at", 8, 5, {{4, 5}, {24, 4}}, true},
+      {"degree 10 by 1, 3 x8 22 x6: at", 10, 1, {{3, 8}, {22, 6}}, true},
+      {"degree 3 by 1, 6 17: above", 3, 1, {{6, 1}, {17, 1}}, false},
+      {"degree 5 by 1, 5 x3 21 x2: above", 5, 1, {{5, 3}, {21, 2}}, false},
+      {"degree 4 by 1, 7 x2 14 x2: above", 4, 1, {{7, 2}, {14, 2}}, false},
+      {"degree 6 by 1, 3 x4 9 x4: above by half a unit", 6, 1, {{3, 4}, {9, 4}}, false},
+      {"degree 10 by 4, 10 x6 14 x7: above by half a unit", 10, 4, {{10, 6}, {14, 7}}, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     std::vector<double> K(row.d + 1, 0.0);
-    for (double x : row.interior) K.push_back(x / 32);
+    for (const Run& run : row.runs) K.insert(K.end(), run.copies, run.at / 32.0);
     K.insert(K.end(), row.d + 1, 1.0);
     const int nc = static_cast<int>(K.size()) - row.d - 1;
     fixture::Curve c{row.d, 2, nc, {}, K};
     for (int i = 0; i < 2 * nc; ++i) c.P.push_back(std::sin(1.0 + i));
-    const double q = quarter(row.d, row.t);
+    const double q = promise_units(row.d, row.t);
     const double e = estimate(c, row.t);
     if (row.at) {
       EXPECT_EQ(e, q);
@@ -340,7 +343,7 @@ TEST_F(CurveraiseScaleTest, TheQuarterDecidesOnBothSides) {
       EXPECT_GT(e, q);
       EXPECT_LE(e, q + 0.5);
     }
-    // Given the quarter as its limit, the estimate runs to the end where it is within it.
+    // Given the promise as its limit, the bound runs to the end where it is within it.
     EXPECT_EQ(sweep_estimate(c.d, c.nc, c.K.data(), row.t, q) <= q, row.at);
     const raise_test::Result r = raise(c, row.t);
     EXPECT_EQ(r.path, row.at ? RaisePath::Sweep : RaisePath::Stable);
@@ -348,11 +351,15 @@ TEST_F(CurveraiseScaleTest, TheQuarterDecidesOnBothSides) {
   }
 }
 
-// The estimate of a Bezier segment is one elevation's, (d + 5) / 2, at odd and even d.
+// The bound of a Bezier segment is one elevation's: every point of the segment exact, the
+// elevated point with the most terms, min(d, t) + 1 of them, bounded by that number + 3.
 TEST(CurveraiseEstimate, BezierSegmentIsOneElevationDeep) {
-  for (int d = 1; d <= 12; ++d) {
-    const fixture::Curve c = fixture::bezier(d);
-    EXPECT_EQ(estimate(c, 1), (d + 5) / 2.0) << "degree " << d;
+  struct Row {
+    int d, t;
+  };
+  for (const Row& row : {Row{1, 1}, Row{2, 5}, Row{3, 1}, Row{4, 4}, Row{7, 2}, Row{12, 20}}) {
+    const fixture::Curve c = fixture::bezier(row.d);
+    EXPECT_EQ(estimate(c, row.t), std::min(row.d, row.t) + 1 + 3) << row.d << " by " << row.t;
   }
 }
 
@@ -474,13 +481,11 @@ TEST_F(CurveraiseScaleTest, PointsNearRealmaxGiveFiniteResultsOnTheCurve) {
   }
 }
 
-// Points of subnormal size: no double result meets a bound relative to max|P| alone (each
-// rounding of a subnormal is up to half the smallest subnormal off), so the error is judged
-// against the promise plus an absolute term of kSubnormalUnits smallest subnormals per unit
-// of new degree.
-constexpr double kSubnormalUnits = 1.0;
-
-TEST_F(CurveraiseScaleTest, SubnormalPointsStayWithinThePromiseAndAnAbsoluteTerm) {
+// Points of subnormal size, or small enough for their blends to reach the subnormal range:
+// no double result meets a bound relative to max|P| alone (a result rounded into the
+// subnormal range is up to half the smallest subnormal off), and the promise's absolute
+// term, kSubnormalTerm, covers that rounding. On both methods.
+TEST_F(CurveraiseScaleTest, SubnormalPointsStayWithinThePromiseAndItsAbsoluteTerm) {
   auto scaled = [](fixture::Curve c, double to) {
     const double largest = raise_test::largest_entry(c.P);
     for (double& x : c.P) x = x / largest * to;
@@ -492,31 +497,33 @@ TEST_F(CurveraiseScaleTest, SubnormalPointsStayWithinThePromiseAndAnAbsoluteTerm
     const char* what;
     fixture::Curve curve;
     int t;
+    RaisePath path;
   };
   const Row rows[] = {
-      {"[0 1 3] 2^-1070, by 1", tiny_quadratic, 1},
-      {"[0 1 3] 2^-1070, by 7", tiny_quadratic, 7},
-      {"cubic of 2^-1060", scaled(fixture::cubic_2d(), 0x1p-1060), 2},
-      {"close knots, degree 5 of 2^-1050", scaled(fixture::close_knots(5), 0x1p-1050), 3},
-      {"degree 9, 100 values of 2^-1040", scaled(raise_test::make(rng, {9, 2, 100, Gaps::Random,
-                                                                        true}), 0x1p-1040), 3},
-      {"the smallest subnormal and 0", scaled(fixture::bezier(3), kSmallest), 2},
+      {"[0 1 3] 2^-1070, by 1", tiny_quadratic, 1, RaisePath::Sweep},
+      {"[0 1 3] 2^-1070, by 7", tiny_quadratic, 7, RaisePath::Sweep},
+      {"cubic of 2^-1060", scaled(fixture::cubic_2d(), 0x1p-1060), 2, RaisePath::Sweep},
+      {"close knots, degree 5, of 2^-1050", scaled(fixture::close_knots(5), 0x1p-1050), 3,
+       RaisePath::Stable},
+      {"degree 9, 100 values, of 2^-1040",
+       scaled(raise_test::make(rng, {9, 2, 100, Gaps::Random, true}), 0x1p-1040), 3,
+       RaisePath::Stable},
+      {"degree 3, 300 values, of 2^-1030",
+       scaled(raise_test::make(rng, {3, 2, 300, Gaps::Even, false}), 0x1p-1030), 4,
+       RaisePath::Sweep},
+      {"the smallest subnormal and 0", scaled(fixture::bezier(3), kSmallest), 2, RaisePath::Sweep},
+      {"the smallest normal, close knots, degree 12", scaled(fixture::close_knots(12), 0x1p-1022),
+       5, RaisePath::Stable},
   };
-  double most = 0.0;  // the absolute excess over the promise, in smallest subnormals
-  for (const Row& row : rows)
-    for (bool stable_only : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << row.what << (stable_only ? ", the stable method" : ""));
-      const fixture::Curve& c = row.curve;
-      const raise_test::Result r = raise(c, row.t, stable_only);
-      EXPECT_EQ(r.K, raised_knots(c.K, row.t));
-      const double relative = promise(c, row.t) * kEpsilon * raise_test::largest_entry(c.P);
-      const double gap = raise_test::largest_gap(c, row.t, r);
-      EXPECT_LE(gap, relative + kSubnormalUnits * (c.d + row.t) * kSmallest);
-      most = std::max(most, (gap - relative) / kSmallest);
-    }
-  if (measure_runs() > 0)
-    std::printf("subnormal points: largest excess over the promise %.3g smallest subnormals\n",
-              most);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fixture::Curve& c = row.curve;
+    const raise_test::Result r = raise(c, row.t);
+    EXPECT_EQ(r.path, row.path);
+    EXPECT_EQ(r.K, raised_knots(c.K, row.t));
+    const double relative = promise(c, row.t) * kEpsilon * raise_test::largest_entry(c.P);
+    EXPECT_LE(raise_test::largest_gap(c, row.t, r), relative + kSubnormalTerm);
+  }
 }
 
 // The highest degree the entry accepts, d + t = kLogFactorialTable, on each side of the
