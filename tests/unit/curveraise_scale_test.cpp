@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -302,53 +303,57 @@ TEST_F(CurveraiseScaleTest, AdversarialPointsStayWithinTheEstimate) {
 
 // ---- The estimate and the method's choice at their thresholds ---------------------------
 
-// Knot vectors on a grid of 32nds whose bound is exactly the promise (the sweep) or just
-// above it (the stable method), at odd and even degrees, by 1 and by more.
+// The first knot vector of a fixed family whose bound meets a condition: degree d of the
+// given parity by t (d + t within the sweep's reach, d and t up to 12 and 8), interior
+// values a / 32 and b / 32 (a <= b; one value when equal) with ma and mb copies, in that
+// order of the loops. Searched rather than recorded, so that the rows follow the bound.
+struct Found {
+  fixture::Curve curve;
+  int t;
+};
+template <class Condition>
+std::optional<Found> first_in_family(int parity, Condition condition) {
+  for (int d = 2 - parity; d <= 12; d += 2)
+    for (int t = 1; t <= std::min(8, kExactBinomialDegree - d); ++t)
+      for (int a = 1; a < 32; ++a)
+        for (int b = a; b < 32; ++b)
+          for (int ma = 1; ma <= d; ++ma)
+            for (int mb = 1; mb <= (b == a ? 1 : d); ++mb) {
+              fixture::Curve c{d, 2, 0, {}, std::vector<double>(d + 1, 0.0)};
+              c.K.insert(c.K.end(), ma, a / 32.0);
+              if (b > a) c.K.insert(c.K.end(), mb, b / 32.0);
+              c.nc = static_cast<int>(c.K.size());
+              c.K.insert(c.K.end(), d + 1, 1.0);
+              if (!condition(estimate(c, t), promise_units(d, t))) continue;
+              for (int i = 0; i < 2 * c.nc; ++i) c.P.push_back(std::sin(1.0 + i));
+              return Found{c, t};
+            }
+  return std::nullopt;
+}
+
+// At odd and at even degree: a knot vector whose bound is exactly the promise takes the
+// sweep, one whose bound is above it by at most half a unit the stable method.
 TEST_F(CurveraiseScaleTest, TheBoundDecidesAtThePromiseOnBothSides) {
-  struct Run {
-    int at;  // in 32nds
-    int copies;
-  };
-  struct Row {
-    const char* what;
-    int d, t;
-    std::vector<Run> runs;
-    bool at;  // the bound is exactly the promise, else just above
-  };
-  const Row rows[] = {
-      {"degree 5 by 6, 12 x2 26: at", 5, 6, {{12, 2}, {26, 1}}, true},
-      {"degree 9 by 2, 9 x5 14 x6: at", 9, 2, {{9, 5}, {14, 6}}, true},
-      {"degree 6 by 2, 8 x3 24 x2: at", 6, 2, {{8, 3}, {24, 2}}, true},
-      {"degree 8 by 5, 4 x5 24 x4: at", 8, 5, {{4, 5}, {24, 4}}, true},
-      {"degree 10 by 1, 3 x8 22 x6: at", 10, 1, {{3, 8}, {22, 6}}, true},
-      {"degree 3 by 1, 6 17: above", 3, 1, {{6, 1}, {17, 1}}, false},
-      {"degree 5 by 1, 5 x3 21 x2: above", 5, 1, {{5, 3}, {21, 2}}, false},
-      {"degree 4 by 1, 7 x2 14 x2: above", 4, 1, {{7, 2}, {14, 2}}, false},
-      {"degree 6 by 1, 3 x4 9 x4: above by half a unit", 6, 1, {{3, 4}, {9, 4}}, false},
-      {"degree 10 by 4, 10 x6 14 x7: above by half a unit", 10, 4, {{10, 6}, {14, 7}}, false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    std::vector<double> K(row.d + 1, 0.0);
-    for (const Run& run : row.runs) K.insert(K.end(), run.copies, run.at / 32.0);
-    K.insert(K.end(), row.d + 1, 1.0);
-    const int nc = static_cast<int>(K.size()) - row.d - 1;
-    fixture::Curve c{row.d, 2, nc, {}, K};
-    for (int i = 0; i < 2 * nc; ++i) c.P.push_back(std::sin(1.0 + i));
-    const double q = promise_units(row.d, row.t);
-    const double e = estimate(c, row.t);
-    if (row.at) {
-      EXPECT_EQ(e, q);
-    } else {
-      EXPECT_GT(e, q);
-      EXPECT_LE(e, q + 0.5);
+  auto at = [](double e, double promise) { return e == promise; };
+  auto above = [](double e, double promise) { return e > promise && e <= promise + 0.5; };
+  for (int parity : {1, 0})
+    for (bool exactly : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (parity ? "odd" : "even") << " degree, bound "
+                                        << (exactly ? "at" : "just above") << " the promise");
+      const std::optional<Found> found =
+          exactly ? first_in_family(parity, at) : first_in_family(parity, above);
+      ASSERT_TRUE(found.has_value()) << "the family holds no such knot vector";
+      const fixture::Curve& c = found->curve;
+      const int t = found->t;
+      SCOPED_TRACE(::testing::Message() << "degree " << c.d << " by " << t << ", bound "
+                                        << estimate(c, t));
+      // Given the promise as its limit, the bound runs to the end where it is within it.
+      const double q = promise_units(c.d, t);
+      EXPECT_EQ(sweep_estimate(c.d, c.nc, c.K.data(), t, q) <= q, exactly);
+      const raise_test::Result r = raise(c, t);
+      EXPECT_EQ(r.path, exactly ? RaisePath::Sweep : RaisePath::Stable);
+      judged(c, t, r);
     }
-    // Given the promise as its limit, the bound runs to the end where it is within it.
-    EXPECT_EQ(sweep_estimate(c.d, c.nc, c.K.data(), row.t, q) <= q, row.at);
-    const raise_test::Result r = raise(c, row.t);
-    EXPECT_EQ(r.path, row.at ? RaisePath::Sweep : RaisePath::Stable);
-    judged(c, row.t, r);
-  }
 }
 
 // The bound of a Bezier segment is one elevation's: every point of the segment exact, the
