@@ -123,6 +123,21 @@ double judged(const fixture::Curve& c, int t, const raise_test::Result& r) {
   return e;
 }
 
+// The result holds the bits of the method its path names, run alone: the sweep, or the
+// stable method (on points where scaling by a power of two changes no bit).
+void expect_own_bits(const fixture::Curve& c, int t, const raise_test::Result& r) {
+  std::vector<double> Q(static_cast<size_t>(raise_room(c.nc, t)) * c.dim);
+  std::vector<double> K(static_cast<size_t>(raise_room(static_cast<int>(c.K.size()), t)));
+  const int nh = r.path == RaisePath::Sweep
+                     ? elevation_sweep(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(),
+                                       K.data())
+                     : stable_raise(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(),
+                                    K.data());
+  ASSERT_EQ(nh, r.nh);
+  Q.resize(static_cast<size_t>(c.dim) * (nh + 1));
+  EXPECT_EQ(Q, r.Q);
+}
+
 // ---- The promise at users' sizes -------------------------------------------------------
 
 // Rows of the sizes users have, each chosen for what it reaches: chains that reach across
@@ -352,6 +367,7 @@ TEST_F(CurveraiseScaleTest, TheBoundDecidesAtThePromiseOnBothSides) {
       EXPECT_EQ(sweep_estimate(c.d, c.nc, c.K.data(), t, q) <= q, exactly);
       const raise_test::Result r = raise(c, t);
       EXPECT_EQ(r.path, exactly ? RaisePath::Sweep : RaisePath::Stable);
+      expect_own_bits(c, t, r);
       judged(c, t, r);
     }
 }
@@ -443,11 +459,15 @@ TEST_F(CurveraiseScaleTest, TheTrustedScaleDecidesOnBothSides) {
     const fixture::Curve& c = row.curve;
     EXPECT_EQ(raise_path(c.d, c.P.data(), c.dim, c.nc, c.K.data(), 1), row.path);
   }
-  // Up to the trusted scale the sweep overflows nowhere: its result is on the curve.
+  // Each result is its method's own (the stable method's as it gives them at up to twice
+  // the trusted scale, where the scaling changes no bit) and on the curve: up to the
+  // trusted scale the sweep overflows nowhere.
   for (const Row& row : rows) {
-    if (row.path != RaisePath::Sweep) continue;
     SCOPED_TRACE(row.what);
     const raise_test::Result r = raise(row.curve, 1);
+    EXPECT_EQ(r.path, row.path);
+    if (raise_test::largest_entry(row.curve.P) <= 2 * kTrustedScale)
+      expect_own_bits(row.curve, 1, r);
     EXPECT_TRUE(std::all_of(r.Q.begin(), r.Q.end(), [](double x) { return std::isfinite(x); }));
     judged(row.curve, 1, r);
   }

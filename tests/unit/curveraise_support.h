@@ -155,7 +155,8 @@ inline fixture::Curve make(Random& r, const Shape& s) {
     for (int i = 0; i < s.interior; ++i) values.push_back(x += std::pow(10.0, -12 * r.unit()));
     for (double& v : values) v = 0.02 + 0.96 * v / x;
   } else if (s.gaps == Gaps::Even) {
-    for (int i = 1; i <= s.interior; ++i) values.push_back(static_cast<double>(i) / (s.interior + 1));
+    for (int i = 1; i <= s.interior; ++i)
+      values.push_back(static_cast<double>(i) / (s.interior + 1));
   } else {
     for (int i = 0; i < s.interior; ++i) values.push_back(0.02 + 0.96 * r.unit());
     if (s.gaps == Gaps::ClosePair && s.interior >= 2) values[1] = values[0] + 1e-6;
