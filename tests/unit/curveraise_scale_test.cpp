@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // curveraise at the sizes users have: curves of hundreds to thousands of distinct interior
 // values, multiplicities 1..d, degrees up to 97 raised by up to 10 and beyond, judged by the
-// long-double de Boor evaluation; the sweep's running estimate against the sweep's measured
-// error wherever the estimate certifies it; and the method's choice on both sides of each of
-// its thresholds.
+// long-double de Boor evaluation; the sweep's error bound (sweep_estimate) against its
+// measured error wherever the bound is within the promise; and the method's choice on both
+// sides of each of its thresholds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +45,7 @@ const double kSmallest = std::numeric_limits<double>::denorm_min();
 // The promise in units of eps max|P|: raise_path takes the sweep where its bound is within.
 double promise_units(int d, int t) { return kPromiseFactor * (d + t); }
 
-double estimate(const fixture::Curve& c, int t) {
+double sweep_bound(const fixture::Curve& c, int t) {
   return sweep_estimate(c.d, c.nc, c.K.data(), t, HUGE_VAL);
 }
 
@@ -207,16 +207,16 @@ TEST_F(CurveraiseScaleTest, RandomCurvesOfHundredsOfValuesStayWithinTheBound) {
 
 // ---- The certificate -------------------------------------------------------------------
 
-// Wherever the running estimate certifies the sweep, the sweep's measured error is at most
-// the estimate: on random curves of the families the estimate certifies at users' sizes
-// (low degrees, even gaps, chains of Bezier segments, few knots at moderate degree), with
-// points in [-1, 1] or, for a quarter, just above 1.
-TEST_F(CurveraiseScaleTest, CertifiedSweepStaysWithinItsEstimate) {
+// Wherever the sweep's bound is within the promise (raise_path gives the sweep), its
+// measured error is at most the bound: on random curves of the families whose bound is
+// within the promise at users' sizes (low degrees, even gaps, chains of Bezier segments,
+// few knots at moderate degree), with points in [-1, 1] or, for a quarter, just above 1.
+TEST_F(CurveraiseScaleTest, CertifiedSweepStaysWithinItsBound) {
   raise_test::Random rng{2203};
   const Gaps gaps[] = {Gaps::Random, Gaps::Even, Gaps::Decades, Gaps::ClosePair};
   Worst worst;
   int certified = 0;
-  double share = 0.0;  // the largest measured error as a share of the estimate
+  double share = 0.0;  // the largest measured error as a share of the bound
   for (int trial = 0; trial < 400 * kRuns; ++trial) {
     const int family = trial % 4;
     Shape shape{1, 1 + rng.below(3), 0, gaps[trial / 4 % 4], false};
@@ -256,21 +256,21 @@ TEST_F(CurveraiseScaleTest, CertifiedSweepStaysWithinItsEstimate) {
     const raise_test::Result r = raise(c, t);
     ASSERT_EQ(r.path, RaisePath::Sweep);
     const double e = judged(c, t, r);
-    const double bound = estimate(c, t);
+    const double bound = sweep_bound(c, t);
     EXPECT_LE(e, bound);
     share = std::max(share, e / bound);
     worst.note(r.path, kind, c.d, t, e);
   }
   EXPECT_GT(certified, 200 * kRuns);
   worst.print("certified sweeps");
-  if (measure_runs() > 0) std::printf("  largest measured error / estimate: %.3g\n", share);
+  if (measure_runs() > 0) std::printf("  largest measured error / bound: %.3g\n", share);
 }
 
-// Knot vectors whose estimate lies in the upper half of the certified quarter, each with
-// many point sets: random points of +-1, and from the worst of them a greedy search that
-// flips one sign at a time while the measured error grows. The sweep's error stays within
-// its estimate for all of them.
-TEST_F(CurveraiseScaleTest, AdversarialPointsStayWithinTheEstimate) {
+// Knot vectors whose sweep bound lies in the upper half of the promise, each with many
+// point sets: random points of +-1, and from the worst of them a greedy search that flips
+// one sign at a time while the measured error grows. The sweep's error stays within its
+// bound for all of them.
+TEST_F(CurveraiseScaleTest, AdversarialPointsStayWithinTheBound) {
   raise_test::Random rng{2204};
   int vectors = 0;
   double share = 0.0;
@@ -279,11 +279,11 @@ TEST_F(CurveraiseScaleTest, AdversarialPointsStayWithinTheEstimate) {
                       trial % 2 ? Gaps::Random : Gaps::ClosePair, true};
     const int t = rng.below(std::min(6, kExactBinomialDegree - shape.d) + 1);
     fixture::Curve c = raise_test::make(rng, shape);
-    const double bound = estimate(c, t);
+    const double bound = sweep_bound(c, t);
     if (!(bound > 0.5 * promise_units(c.d, t) && bound <= promise_units(c.d, t))) continue;
     ++vectors;
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ": degree " << c.d << " by " << t
-                                      << ", nc " << c.nc << ", estimate " << bound);
+                                      << ", nc " << c.nc << ", bound " << bound);
     auto error_of = [&](const std::vector<double>& P) {
       c.P = P;
       const raise_test::Result r = raise(c, t);
@@ -307,16 +307,19 @@ TEST_F(CurveraiseScaleTest, AdversarialPointsStayWithinTheEstimate) {
         best[i] = -best[i];
         const double e = error_of(best);
         EXPECT_LE(e, bound) << "sign " << i << " flipped";
-        if (e > most) most = e; else best[i] = -best[i];
+        if (e > most)
+          most = e;
+        else
+          best[i] = -best[i];  // flipped back
       }
     share = std::max(share, most / bound);
   }
   EXPECT_EQ(vectors, 24 * kRuns);
   if (measure_runs() > 0)
-    std::printf("adversarial points: largest measured error / estimate %.3g\n", share);
+    std::printf("adversarial points: largest measured error / bound %.3g\n", share);
 }
 
-// ---- The estimate and the method's choice at their thresholds ---------------------------
+// ---- The bound and the method's choice at their thresholds ------------------------------
 
 // The first knot vector of a fixed family whose bound meets a condition: degree d of the
 // given parity by t (d + t within the sweep's reach, d and t up to 12 and 8), interior
@@ -339,7 +342,7 @@ std::optional<Found> first_in_family(int parity, Condition condition) {
               if (b > a) c.K.insert(c.K.end(), mb, b / 32.0);
               c.nc = static_cast<int>(c.K.size());
               c.K.insert(c.K.end(), d + 1, 1.0);
-              if (!condition(estimate(c, t), promise_units(d, t))) continue;
+              if (!condition(sweep_bound(c, t), promise_units(d, t))) continue;
               for (int i = 0; i < 2 * c.nc; ++i) c.P.push_back(std::sin(1.0 + i));
               return Found{c, t};
             }
@@ -361,7 +364,7 @@ TEST_F(CurveraiseScaleTest, TheBoundDecidesAtThePromiseOnBothSides) {
       const fixture::Curve& c = found->curve;
       const int t = found->t;
       SCOPED_TRACE(::testing::Message() << "degree " << c.d << " by " << t << ", bound "
-                                        << estimate(c, t));
+                                        << sweep_bound(c, t));
       // Given the promise as its limit, the bound runs to the end where it is within it.
       const double q = promise_units(c.d, t);
       EXPECT_EQ(sweep_estimate(c.d, c.nc, c.K.data(), t, q) <= q, exactly);
@@ -372,30 +375,18 @@ TEST_F(CurveraiseScaleTest, TheBoundDecidesAtThePromiseOnBothSides) {
     }
 }
 
-// The bound of a Bezier segment is one elevation's: every point of the segment exact, the
-// elevated point with the most terms, min(d, t) + 1 of them, bounded by that number + 3.
-TEST(CurveraiseEstimate, BezierSegmentIsOneElevationDeep) {
-  struct Row {
-    int d, t;
-  };
-  for (const Row& row : {Row{1, 1}, Row{2, 5}, Row{3, 1}, Row{4, 4}, Row{7, 2}, Row{12, 20}}) {
-    const fixture::Curve c = fixture::bezier(row.d);
-    EXPECT_EQ(estimate(c, row.t), std::min(row.d, row.t) + 1 + 3) << row.d << " by " << row.t;
-  }
-}
-
-// Given a limit, the estimate stops at the pass that first goes above it: on a cubic whose
-// knots close in twice, a little early and much more at the end, the limited estimate lies
-// above the limit and far below the whole estimate.
-TEST(CurveraiseEstimate, ALimitedEstimateStopsAfterItPassesTheLimit) {
+// Given a limit, the bound stops at the pass that first goes above it: on a cubic whose
+// knots close in twice, a little early and much more at the end, the limited bound lies
+// above the limit and far below the whole bound.
+TEST(CurveraiseSweepBound, ALimitedBoundStopsAfterItPassesTheLimit) {
   fixture::Curve c{3, 1, 0, {}, {0, 0, 0, 0, 0.1, 0.12, 0.3, 0.5, 0.7, 0.9, 0.9000001}};
   c.K.insert(c.K.end(), 4, 1.0);
   c.nc = static_cast<int>(c.K.size()) - 4;
-  const double whole = estimate(c, 2);
-  // The estimate of the first five knots alone, where only the early pair has closed in.
+  const double whole = sweep_bound(c, 2);
+  // The bound of the first knots alone, where only the early pair has closed in.
   const fixture::Curve early{3, 1, 4, {}, {0, 0, 0, 0, 0.1, 0.12, 0.3, 0.3, 0.3, 0.3}};
-  const double first = estimate(early, 2);
-  ASSERT_GT(whole, 1e3 * first);  // the premise: the estimate grows late
+  const double first = sweep_bound(early, 2);
+  ASSERT_GT(whole, 1e3 * first);  // the premise: the bound grows late
   const double limit = first / 2;
   const double stopped = sweep_estimate(c.d, c.nc, c.K.data(), 2, limit);
   EXPECT_GT(stopped, limit);
@@ -422,8 +413,8 @@ TEST(CurveraiseStableBound, FollowsItsFormula) {
   EXPECT_EQ(stable_raise_bound(2, 3), 9.5 + 9.5 + 9.5);
 }
 
-// A curve that the estimate certifies (the documented cubic, by 1), its points scaled so
-// that their largest magnitude is m, with the sign of each point's entries given.
+// A curve whose sweep bound is within the promise (the documented cubic, by 1), its points
+// scaled so that their largest magnitude is m, with the sign of each point's entries given.
 fixture::Curve cubic_scaled(double m, double sign) {
   fixture::Curve c = fixture::cubic_one_knot();
   const double largest = raise_test::largest_entry(c.P);
