@@ -538,7 +538,8 @@ TEST_F(CurveraiseScaleTest, SubnormalPointsStayWithinThePromiseAndItsAbsoluteTer
     EXPECT_EQ(r.path, row.path);
     EXPECT_EQ(r.K, raised_knots(c.K, row.t));
     const double relative = promise(c, row.t) * kEpsilon * raise_test::largest_entry(c.P);
-    EXPECT_LE(raise_test::largest_gap(c, row.t, r), relative + kSubnormalTerm);
+    EXPECT_LE(raise_test::largest_gap(c, row.t, r),
+              static_cast<long double>(relative) + kSubnormalTerm);
   }
 }
 

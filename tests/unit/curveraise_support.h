@@ -99,16 +99,17 @@ inline std::vector<double> sample_parameters(const fixture::Curve& c) {
 }
 
 // max |C(u) - C'(u)| over sample_parameters, |.| the largest coordinate difference, as it
-// stands (not scaled); NaN counts as infinitely far.
-inline double largest_gap(const fixture::Curve& c, int t, const Result& r) {
+// stands (not scaled) and in long double, so that differences of subnormal curves keep
+// their digits; NaN counts as infinitely far.
+inline long double largest_gap(const fixture::Curve& c, int t, const Result& r) {
   const fixture::Curve h = as_curve(c, t, r);
-  double worst = 0.0;
+  long double worst = 0.0L;
   for (double u : sample_parameters(c)) {
     const std::vector<long double> a = point(c, u);
     const std::vector<long double> b = point(h, u);
     for (int k = 0; k < c.dim; ++k) {
-      const double e = static_cast<double>(std::fabs(a[k] - b[k]));
-      worst = std::isnan(e) ? std::numeric_limits<double>::infinity() : std::max(worst, e);
+      const long double e = std::fabs(a[k] - b[k]);
+      worst = std::isnan(e) ? std::numeric_limits<long double>::infinity() : std::max(worst, e);
     }
   }
   return worst;
@@ -116,7 +117,7 @@ inline double largest_gap(const fixture::Curve& c, int t, const Result& r) {
 
 // The same in units of eps max|P|.
 inline double distance(const fixture::Curve& c, int t, const Result& r) {
-  return largest_gap(c, t, r) / (kEpsilon * largest_entry(c.P));
+  return static_cast<double>(largest_gap(c, t, r) / (kEpsilon * largest_entry(c.P)));
 }
 
 inline double promise(const fixture::Curve& c, int t) { return kPromiseFactor * (c.d + t); }
