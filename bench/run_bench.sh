@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# run_bench.sh BUILD: writes the cases (bench/host_bench.m, the one place they are
+# run_bench.sh BUILD: writes the cases (bench/host_cases.m, the one place they are
 # defined), runs the in-process benchmarks on them (the workers, SISL, SciPy's BSpline:
 # each where it was built or is installed), then times the host with all of them beside
 # it. Prints figures; asserts nothing.
