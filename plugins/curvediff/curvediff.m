@@ -10,7 +10,7 @@
 %     P  control points, DIM x NC with NC >= 2: one row per coordinate, one column per
 %        point.
 %     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite, non-decreasing
-%        values.
+%        values, their range K(NK) - K(1) at most realmax.
 %
 %   Results
 %     Q   DIM x (NC-1): Q(:,i) = D / (K(i+D+1) - K(i+1)) * (P(:,i+1) - P(:,i)).
@@ -20,16 +20,21 @@
 %
 %   Where D+1 knots K(i+1..i+D+1) are equal (a knot of multiplicity D+1, where the curve
 %   may jump), that control point is Inf or -Inf in each coordinate whose difference is
-%   non-zero and NaN where it is zero.
+%   non-zero and NaN where it is zero. So where an end value occurs more than D+1
+%   times (as after refining at an end of the range), the control point of each empty
+%   basis function at that end is NaN; no parameter's span holds it.
 %
 %   Errors have identifiers: curvediff:class (an argument is not a real, full double
 %   matrix), curvediff:degree (not a finite scalar, or below 1), curvediff:size (fewer
 %   than 2 control points, more than two dimensions, or more than 2^31-1 rows or
 %   columns), curvediff:knots (not a single row, not exactly NC+D+1 values, which also
-%   catches transposed control points, not finite, or decreasing). The counts are
-%   checked first, with messages that carry no identifier, shown as "error: curvediff:
-%   Three inputs required" and "error: curvediff: Two output required maximum"
-%   (err.message without the "error: ").
+%   catches transposed control points, not finite, decreasing, or a range beyond
+%   realmax). Where P holds its points as rows and P.' would pass, the messages of the
+%   control-point and knot counts say so ("P is 8x2, one column per control point: if
+%   its rows are the points, pass P.'"). The counts are checked first, with messages
+%   that carry no identifier, shown as "error: curvediff: Three inputs required" and
+%   "error: curvediff: Two output required maximum" (err.message without the
+%   "error: ").
 %
 %   Example
 %     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])
@@ -140,8 +145,20 @@ end
 %!error <knot vector needs exactly 103 values> curvediff (99, P, K)
 %!error <knot vector needs exactly 7 values for 4 control points of degree 2, got 6> curvediff (2, [0 1 3 4], K)
 %!error <knot vector needs exactly 6 values for 3 control points of degree 2, got 7> curvediff (2, P, [K 2])
-% Transposed control points (3 x 2) do not fit the knot count.
-%!error <knot vector needs exactly 5 values for 2 control points of degree 2, got 6> curvediff (2, P', K)
+% A NaN control point gives NaN in that coordinate of the two points formed from it.
+%!assert (find (isnan (curvediff (3, [0 1 NaN 3 4 5 6; 0 2 3 1 0 2 1], [0 0 0 0 0.25 0.5 0.75 1 1 1 1]))), [3; 5])
+
+% Transposed control points (3 x 2) do not fit the knot count, and the message says so.
+%!error <knot vector needs exactly 5 values for 2 control points of degree 2, got 6; P is 3x2, one column per control point: if its rows are the points, pass P\.'> curvediff (2, P', K)
+%!error <the derivative needs at least 2 control points, got 1; P is 3x1, one column per control point: if its rows are the points, pass P\.'> curvediff (2, [0; 1; 2], K)
+%!error <knot vector needs exactly 5 values for 2 control points of degree 2, got 6$> curvediff (2, ones (4, 2), K)
+%!error <curvediff: knot range exceeds the largest double \(1.7976931348623157e\+308\): knot 6 \(1e\+308\) minus knot 1 \(-1e\+308\) overflows; scale the knots down> curvediff (2, P, [-1 -1 -1 1 1 1] * 1e308)
+%!test
+%! ## Knots just within the largest double: the derivative of the same curve over knots
+%! ## scaled down, scaled up alike.
+%! [Q, KD] = curvediff (2, P, [-1 -1 -1 1 1 1] * 8.98e307);
+%! assert (Q * 2 * 8.98e307, [2 2; 4 -4], 8 * eps);
+%! assert (KD, [-1 -1 1 1] * 8.98e307);
 %!error <knot vector must be finite, but knot 4 is NaN> curvediff (2, P, [0 0 0 NaN 1 1])
 %!error <knot vector must be finite, but knot 1 is NaN> curvediff (2, P, [NaN 0 0 1 1 1])
 %!error <but knot 6 is Inf> curvediff (2, P, [0 0 0 1 1 Inf])

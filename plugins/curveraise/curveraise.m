@@ -9,9 +9,13 @@
 %     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 1 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
 %     K  knot vector, a 1 x NK row of at least NC+D+1 finite, non-decreasing values;
-%        only the first NC+D+1 are used. Clamped: its first D+1 values are equal and so
-%        are values NC+1 to NC+D+1; each end value occurs exactly D+1 times and no
-%        interior value more than D times.
+%        only the first NC+D+1 are used, their range at most realmax. Clamped: its
+%        first D+1 values are equal and so are values NC+1 to NC+D+1, and no interior
+%        value occurs more than D times (the curve may break there: raise the pieces
+%        on either side apart, as the message says). An end value may occur more than
+%        D+1 times, as curverefine leaves it after inserting an end of the range: the
+%        control points of the empty basis functions at that end, which never weigh
+%        in, are dropped first, and NC counts the others.
 %     T  degree increment, a scalar >= 0, truncated toward zero; D+T <= 100.
 %
 %   Results
@@ -42,12 +46,16 @@
 %   Errors have identifiers: curveraise:class (an argument is not a real, full double
 %   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
 %   curveraise:increment (not a finite scalar, negative, or D+T above 100),
-%   curveraise:knots (not a single row, too few, not finite, decreasing, not clamped, an
-%   end value more than D+1 times or an interior one more than D times),
+%   curveraise:knots (not a single row, too few, not finite, decreasing, a range
+%   beyond realmax, an empty parameter range, not clamped, or an interior value more
+%   than D times),
 %   curveraise:size (more than two dimensions, a count beyond 2^31-1 or a result too
 %   large to hold). The counts are checked first, with messages that carry no
 %   identifier, shown as "error: curveraise: Four inputs required" and "error:
 %   curveraise: Maximum of two outputs required" (err.message without the "error: ").
+%   Where P holds its points as rows and P.' would pass, the degree and knot messages
+%   say so ("P is 8x2, one column per control point: if its rows are the points, pass
+%   P.'").
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot
@@ -173,9 +181,30 @@ end
 %!error <knot 1 is 1 and knot 4 is 1.0000000000000002> curveraise (3, P, [1 1 1 1+eps 2 3 3 3 3], 1)
 %!error <curveraise: knot vector must have two dimensions, got a 1x9x2 array> curveraise (3, P, cat (3, K, K), 1)
 %!error <knots 6 to 9 must be equal, but knot 6 is 1 and knot 9 is 4> curveraise (3, P, [0 0 0 0 0.5 1 2 3 4], 1)
-%!error <the start value 0 may occur at most 4 times \(degree \+ 1\), but knot 5 is 0 too> curveraise (3, P, [0 0 0 0 0 1 1 1 1], 1)
-%!error <the end value 1 may occur at most 4 times \(degree \+ 1\), but knot 5 is 1 too> curveraise (3, P, [0 0 0 0 1 1 1 1 1], 1)
-%!error <interior knot 0.5 may occur at most 3 times \(the degree\), but occurs 4 times> curveraise (3, ones (2, 8), [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1], 1)
+%!error <interior knot 0.5 may occur at most 3 times \(the degree\), but occurs 4 times \(knots 5 to 8\), where the curve may break: raise the pieces P\(:, 1:4\) over K\(1:8\) and P\(:, 5:end\) over K\(5:end\) apart> curveraise (3, ones (2, 8), [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1], 1)
+%!error <curveraise: the parameter range \[0, 0\] is empty: knots 4 to 6 are all equal> curveraise (3, P, zeros (1, 9), 1)
+%!error <curveraise: knot range exceeds the largest double \(1.7976931348623157e\+308\): knot 9 \(1e\+308\) minus knot 1 \(-1e\+308\) overflows; scale the knots down> curveraise (3, P, [-1 -1 -1 -1 0 1 1 1 1] * 1e308, 1)
+%!error <degree 3 needs at least 4 control points, got 2; P is 5x2, one column per control point: if its rows are the points, pass P\.'> curveraise (3, P', K, 1)
+
+% An end value more than d + 1 times leaves points whose basis functions are empty: they
+% are dropped, and the result is that of the curve without them, bit for bit.
+%!test
+%! [Q, KQ] = curveraise (3, [NaN(2, 1), P], [0 K], 1);
+%! [Q0, KQ0] = curveraise (3, P, K, 1);
+%! assert (Q, Q0);
+%! assert (KQ, KQ0);
+%! [Q, KQ] = curveraise (3, [P, P(:, [end end])], [K 1 1], 2);
+%! [Q0, KQ0] = curveraise (3, P, K, 2);
+%! assert (Q, Q0);
+%! assert (KQ, KQ0);
+
+% Knots just within the largest double: the points raised on the knots scaled down.
+%!test
+%! K1 = [-1 -1 -1 -1 0 1 1 1 1];
+%! [Q, KQ] = curveraise (3, P, K1 * 8.98e307, 2);
+%! [Q1, KQ1] = curveraise (3, P, K1, 2);
+%! assert (Q, Q1, 8 * eps (4));
+%! assert (KQ, KQ1 * 8.98e307);
 
 % A rejected call leaves the session working.
 %!test
@@ -251,6 +280,7 @@ end
 % A NaN or Inf control point ends in a result of the same size.
 %!assert (size (curveraise (3, [0 1 NaN 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
 %!assert (size (curveraise (3, [0 1 Inf 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
+%!assert (any (isnan (curveraise (3, [0 1 NaN 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), 2), [true; false])
 
 % Near the top of the double range nothing overflows: no extrapolating blend of the
 % sweep reaches the result, and the stable method adds weighted points that stay within

@@ -8,7 +8,8 @@
 %   Arguments
 %     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 0 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
-%     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite, non-decreasing values.
+%     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite, non-decreasing values,
+%        their range K(NK) - K(1) at most realmax.
 %     X  new knots, a 1 x NX row, non-decreasing, within [K(D+1), K(NC+1)]; values equal
 %        to existing knots raise their multiplicity. Only the columns count: a column
 %        inserts its first value only, an M x N matrix its first N values in storage
@@ -24,13 +25,16 @@
 %
 %   Errors have identifiers: curverefine:class (an argument is not a real, full double
 %   matrix), curverefine:degree (not a finite scalar, or outside 0..NC-1),
-%   curverefine:knots (not a single row, not exactly NC+D+1 values, not finite, or
-%   decreasing), curverefine:newknots (NaN, out of order, or outside the parameter
+%   curverefine:knots (not a single row, not exactly NC+D+1 values, not finite,
+%   decreasing, or a range beyond realmax), curverefine:newknots (NaN, out of order, or
+%   outside the parameter
 %   range), curverefine:size (more than two dimensions, or more than 2^31-1 rows or
 %   columns, in an argument or a result). The counts are checked first, with messages
 %   that carry no identifier, shown as "error: curverefine: Four inputs required" and
 %   "error: curverefine: Maximum of two outputs required" (err.message without the
-%   "error: ").
+%   "error: "). Where P holds its points as rows and P.' would pass, the degree and
+%   knot messages say so ("P is 8x2, one column per control point: if its rows are the
+%   points, pass P.'").
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with 5 control points
@@ -171,6 +175,16 @@ end
 %!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got Inf> curverefine (Inf, P, K, 0.5)
 %!error <curverefine: degree must be at least 0, got -1> curverefine (-1, P, K, 0.5)
 %!error <degree 5 needs at least 6 control points, got 5> curverefine (5, P, [K 1 1], 0.5)
+%!assert (any (isnan (curverefine (3, [0 NaN 2 3 4; 0 2 3 1 0], K, [0.25 0.75])), 2), [true; false])
+%!error <degree 3 needs at least 4 control points, got 2; P is 5x2, one column per control point: if its rows are the points, pass P\.'> curverefine (3, P', K, 0.5)
+%!error <curverefine: knot range exceeds the largest double \(1.7976931348623157e\+308\): knot 9 \(1e\+308\) minus knot 1 \(-1e\+308\) overflows; scale the knots down> curverefine (3, P, [-1 -1 -1 -1 0 1 1 1 1] * 1e308, 0)
+%!test
+%! ## Knots just within the largest double: the points of the same refinement on knots
+%! ## scaled down.
+%! K1 = [-1 -1 -1 -1 0 1 1 1 1];
+%! [Q, KR] = curverefine (3, P, K1 * 8.98e307, [-0.5 0 0.5] * 8.98e307);
+%! assert (Q, curverefine (3, P, K1, [-0.5 0 0.5]), 8 * eps (4));
+%! assert (KR, sort ([K1, -0.5 0 0.5]) * 8.98e307);
 %!error id=curverefine:degree curverefine (0, zeros (2, 0), 0, 0.5)
 %!error <knot vector must be a single row, got a 9x1 matrix> curverefine (3, P, K', 0.5)
 %!error <knot vector must be a single row, got a 3x3 matrix> curverefine (3, P, reshape (K, 3, 3), 0.5)

@@ -102,7 +102,20 @@ TEST(CurvediffEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        "knot vector needs exactly 6 values for 3 control points of degree 2, got 7\n"},
       {"transposed control points",
        valid().with(kPoints, standin::matrix(3, 2, {0, 1, 2, 0, 2, 0})), "curvediff:knots",
+       "knot vector needs exactly 5 values for 2 control points of degree 2, got 6; P is 3x2, "
+       "one column per control point: if its rows are the points, pass P.'\n"},
+      {"points of one coordinate as a column",
+       valid().with(kPoints, standin::column({0, 1, 2})), "curvediff:size",
+       "the derivative needs at least 2 control points, got 1; P is 3x1, one column per "
+       "control point: if its rows are the points, pass P.'\n"},
+      {"a transpose that would not fit the knots either",
+       valid().with(kPoints, standin::matrix(4, 2, std::vector<double>(8, 1.0))), "curvediff:knots",
        "knot vector needs exactly 5 values for 2 control points of degree 2, got 6\n"},
+      {"knot range beyond the largest double",
+       valid().with(kKnots, entry::scaled_knots(fixture::symmetric(fixture::arc()), 1e308)),
+       "curvediff:knots",
+       "knot range exceeds the largest double (1.7976931348623157e+308): knot 6 (1e+308) "
+       "minus knot 1 (-1e+308) overflows; scale the knots down\n"},
       {"NaN first knot", valid().with_row(kKnots, {kNaN, 0, 0, 1, 1, 1}), "curvediff:knots",
        "knot vector must be finite, but knot 1 is NaN\n"},
       {"NaN knot", valid().with_row(kKnots, {0, 0, 0, kNaN, 1, 1}), "curvediff:knots",
