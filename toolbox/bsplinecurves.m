@@ -14,6 +14,13 @@
 %   Derivatives of any order. Apply CURVEDIFF again, one degree lower each time; the
 %   k-th derivative at U is CURVEPOINT(D-K, Q, KQ, U).
 %
+%   Chains of calls. Every curve one plug-in returns is one the others take: a curve
+%   refined with the ends of its range among the new knots can be raised, its
+%   derivative refined, and so on. Where not, the message says how to go on: an
+%   interior knot of more than D copies, where the curve may break, is raised in the
+%   two pieces that meet there, and a curve of degree 0 is raised by repeating its
+%   points and knots (repelem).
+%
 %   Tensor-product surfaces. A control net P, DIM x NCU x NCV (P(:,i,j) the point of
 %   row i in u and column j in v), folded with one direction beside the coordinates is
 %   one curve along the other, so one call refines, raises or differentiates it:
@@ -154,3 +161,75 @@
 %!     assert (isequal ({QE{k}, KE}, nthargout (1:2, @curveraise, d, C{k}, K, 2)));
 %!   endfor
 %! endfor
+
+% Chains of calls: every curve a plug-in returns is taken by the others, or rejected with
+% a message that says how to go on. Each chain of up to three steps (refining at every
+% span's midpoint and at both ends, refining with linspace, refining an interior knot to
+% d + 1 copies, raising by 1 or 2, differentiating) starts from a cubic with a double
+% knot, a quadratic and a polyline; each curve it makes must have the points (or, after
+% k derivatives, the k-th derivative) of the start curve inside its spans.
+%!function c = chain_step (c, step)
+%!  [d, P, K] = deal (c.d, c.P, c.K);
+%!  values = unique (K(d+1:end-d));
+%!  switch (step)
+%!    case "refine at the midpoints and the ends"
+%!      [c.P, c.K] = curverefine (d, P, K, [values(1), (values(1:end-1) + values(2:end)) / 2, values(end)]);
+%!    case "refine with linspace"
+%!      [c.P, c.K] = curverefine (d, P, K, linspace (values(1), values(end), 5));
+%!    case "refine an interior knot to d + 1 copies"
+%!      x = values(2);
+%!      [c.P, c.K] = curverefine (d, P, K, repmat (x, 1, d + 1 - sum (K == x)));
+%!    case {"raise by 1", "raise by 2"}
+%!      t = str2double (step(end));
+%!      [c.P, c.K] = curveraise (d, P, K, t);
+%!      c.d = d + t;
+%!    case "differentiate"
+%!      [c.P, c.K] = curvediff (d, P, K);
+%!      c.d = d - 1;
+%!      c.k += 1;
+%!  endswitch
+%!endfunction
+
+%!test
+%! steps = {"refine at the midpoints and the ends", "refine with linspace", ...
+%!          "refine an interior knot to d + 1 copies", "raise by 1", "raise by 2", ...
+%!          "differentiate"};
+%! mends = {"raise the pieces", "repelem(P, 1, T+1)", "its derivative there is 0"};
+%! starts = {struct("d", 3, "P", [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2], ...
+%!                  "K", [0 0 0 0 0.5 1 1 2.25 3 3 3 3], "k", 0), ...
+%!           struct("d", 2, "P", [0 1 3 4 5; 0 2 3 1 0], "K", [0 0 0 1 2 3 3 3], "k", 0), ...
+%!           struct("d", 1, "P", [0 1 2 4; 0 1 0 2], "K", [0 0 1 1.5 3 3], "k", 0)};
+%! [accepted, mended] = deal (0);
+%! for s = starts
+%!   start = s{1};
+%!   values = unique (start.K);
+%!   u = [values(1:end-1) + diff(values) / 3, values(2:end) - diff(values) / 4];
+%!   wanted = {curvepoint(start.d, start.P, start.K, u)};   # the k-th derivative at u
+%!   c = start;
+%!   while (c.d > 0)
+%!     c = chain_step (c, "differentiate");
+%!     wanted{end+1} = curvepoint (c.d, c.P, c.K, u);
+%!   endwhile
+%!   wanted(end+1:4) = {zeros(size (wanted{1}))};   # beyond the degree, 0 in the spans
+%!   for i = 1:numel (steps)^3
+%!     [a, b, e] = ind2sub (numel (steps) * [1 1 1], i);
+%!     chain = steps([a b e]);
+%!     c = start;
+%!     for j = 1:3
+%!       try
+%!         c = chain_step (c, chain{j});
+%!       catch err
+%!         what = sprintf ("degree %d: %s", start.d, strjoin (chain(1:j), ", then "));
+%!         assert (any (cellfun (@(m) ! isempty (strfind (err.message, m)), mends)), ...
+%!                 [what ": " err.message]);
+%!         mended += 1;
+%!         break;
+%!       end_try_catch
+%!       accepted += 1;
+%!       got = curvepoint (c.d, c.P, c.K, u);
+%!       want = wanted{c.k + 1};
+%!       assert (got, want, 1e-12 * max (1, max (abs (want(:)))));
+%!     endfor
+%!   endfor
+%! endfor
+%! assert (accepted > 1000 && mended > 50);

@@ -9,6 +9,15 @@ enum { IN_DEGREE, IN_POINTS, IN_KNOTS, IN_COUNT };
 enum { OUT_POINTS, OUT_KNOTS, OUT_COUNT };
 const char* const kName = "curvediff";
 
+// d >= 1. A curve of degree 0 is constant between its knots; the message says what its
+// derivative is there, since curvediff of a degree-1 curve gives one.
+void check_degree_above_zero(const char* fn, int d) {
+  if (d == 0)
+    report(fn, Kind::Degree, "degree must be at least 1, got 0; a curve of degree 0 is "
+           "constant between its knots, so its derivative there is 0");
+  check_degree_at_least(fn, d, 1);
+}
+
 // At least 2 control points, the fewest that have a derivative curve.
 void check_point_count(const char* fn, const HostMatrix& P, const char* hint) {
   if (P.cols < 2)
@@ -23,7 +32,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const int d = read_int_scalar(kName, prhs[IN_DEGREE], "degree", Kind::Degree);
   const HostMatrix P = read_matrix(kName, prhs[IN_POINTS], "control points");
   const HostMatrix K = read_matrix(kName, prhs[IN_KNOTS], "knot vector");
-  check_degree_at_least(kName, d, 1);
+  check_degree_above_zero(kName, d);
   const Hint hint = rows_as_points(P, K, d, 2, KnotCount::Exactly);
   check_point_count(kName, P, hint.text);
   check_knot_shape(kName, K, KnotShape::Row);

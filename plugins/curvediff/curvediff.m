@@ -134,7 +134,7 @@ end
 %!error <degree must be a scalar, got a 0x0 matrix> curvediff ([], P, K)
 %!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got NaN> curvediff (NaN, P, K)
 %!error <got 3e\+09> curvediff (3e9, P, K)
-%!error <curvediff: degree must be at least 1, got 0> curvediff (0, P, K)
+%!error <curvediff: degree must be at least 1, got 0; a curve of degree 0 is constant between its knots, so its derivative there is 0> curvediff (0, P, K)
 %!error <degree must be at least 1, got 0> curvediff (-0.5, P, K)
 %!error <degree must be at least 1, got -2> curvediff (-2, P, K)
 %!error <the derivative needs at least 2 control points, got 1> curvediff (1, [1; 2], [0 0 1])

@@ -23,6 +23,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const HostMatrix K = read_matrix(kName, prhs[IN_KNOTS], "knot vector");
   const int t = read_int_scalar(kName, prhs[IN_INCREMENT], "increment", Kind::Increment);
   const Hint hint = rows_as_points(P, K, d, 1, KnotCount::AtLeast);
+  check_not_degree_zero(kName, d);
   check_degree(kName, d, 1, P.cols, hint.text);
   check_raised_degree(kName, d, t, kLogFactorialTable);
   check_knot_shape(kName, K, KnotShape::Row);

@@ -158,7 +158,12 @@ end
 %!error <degree must be a scalar, got a 1x2 matrix> curveraise ([3 3], P, K, 1)
 %!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got -Inf> curveraise (-Inf, P, K, 1)
 %!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got 3e\+09> curveraise (3e9, P, K, 1)
-%!error <degree must be at least 1, got 0> curveraise (0, P, [0 1 2 3 4 5], 1)
+%!error <degree must be at least 1, got 0; a curve of degree 0 raised by T is repelem\(P, 1, T\+1\) over repelem\(K, T\+1\)> curveraise (0, P, [0 1 2 3 4 5], 1)
+%!test
+%! ## What that message says: a step curve raised by T, each span a Bezier piece.
+%! [P0, K0, T] = deal ([10 20 30; 1 -1 2], [0 1 1.5 3], 2);
+%! u = linspace (0, 3, 61);
+%! assert (curvepoint (T, repelem (P0, 1, T+1), repelem (K0, T+1), u), curvepoint (0, P0, K0, u), 1e-13);
 %!error <degree must be at least 1, got -1> curveraise (-1, P, K, 1)
 %!error <degree 5 needs at least 6 control points, got 5> curveraise (5, P, K, 1)
 %!error <degree must be at most 100, got 101> curveraise (101, ones (1, 102), [zeros(1, 102) ones(1, 102)], 0)

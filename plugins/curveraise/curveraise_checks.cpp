@@ -30,6 +30,12 @@ std::size_t block_bytes(const char* fn, const char* what, int t, std::int64_t ro
 
 }  // namespace
 
+void check_not_degree_zero(const char* fn, int d) {
+  if (d == 0)
+    report(fn, Kind::Degree, "degree must be at least 1, got 0; a curve of degree 0 raised by "
+           "T is repelem(P, 1, T+1) over repelem(K, T+1)");
+}
+
 void check_raised_degree(const char* fn, int d, int t, int max_degree) {
   if (t < 0) report(fn, Kind::Increment, "increment must be at least 0, got %d", t);
   if (d > max_degree)

@@ -6,6 +6,11 @@
 
 #include "host/arguments.h"
 
+// d != 0 (kind Degree). A curve of degree 0, as curvediff gives of a degree-1 curve, is
+// below what the worker raises, but its raised form is plain: each span a Bezier piece
+// with all its points equal. The message gives it.
+void check_not_degree_zero(const char* fn, int d);
+
 // 0 <= t (kind Increment), d <= max_degree (kind Degree) and d + t <= max_degree
 // (kind Increment): the old and the new degree within the coefficient table.
 void check_raised_degree(const char* fn, int d, int t, int max_degree);

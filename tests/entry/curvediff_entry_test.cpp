@@ -83,9 +83,13 @@ TEST(CurvediffEntry, RejectsScalarsOfAnotherShapeOrOutOfRange) {
 TEST(CurvediffEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   const entry::Rejection cases[] = {
       {"degree 0", valid().with(kDegree, standin::scalar(0)), "curvediff:degree",
-       "degree must be at least 1, got 0\n"},
+       "degree must be at least 1, got 0; a curve of degree 0 is constant between its knots, "
+       "so its derivative there is 0\n"},
       {"degree -0.5 taken as 0", valid().with(kDegree, standin::scalar(-0.5)), "curvediff:degree",
-       "degree must be at least 1, got 0\n"},
+       "degree must be at least 1, got 0; a curve of degree 0 is constant between its knots, "
+       "so its derivative there is 0\n"},
+      {"degree -1", valid().with(kDegree, standin::scalar(-1)), "curvediff:degree",
+       "degree must be at least 1, got -1\n"},
       {"one control point", valid().with(kPoints, standin::matrix(2, 1, {1, 2})), "curvediff:size",
        "the derivative needs at least 2 control points, got 1\n"},
       {"no control points", valid().with(kPoints, standin::matrix(2, 0, {})), "curvediff:size",

@@ -183,7 +183,8 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   };
   const entry::Rejection cases[] = {
       {"degree 0", valid().with(kDegree, standin::scalar(0.9)), "curveraise:degree",
-       "degree must be at least 1, got 0\n"},
+       "degree must be at least 1, got 0; a curve of degree 0 raised by T is repelem(P, 1, "
+       "T+1) over repelem(K, T+1)\n"},
       {"negative degree", valid().with(kDegree, standin::scalar(-2)), "curveraise:degree",
        "degree must be at least 1, got -2\n"},
       {"too few control points", valid().with(kDegree, standin::scalar(5)), "curveraise:degree",
