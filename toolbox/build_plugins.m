@@ -1,20 +1,21 @@
-%BUILD_PLUGINS Compile the B-spline curve plug-ins with the host's own mex command.
+% Compile the B-spline curve plug-ins with the host's mex.
 %
 %   BUILD_PLUGINS compiles every plug-in of the source tree that holds this file
-%   (curvepoint, curvediff, curverefine, curveraise) into the folder of this file, and
-%   copies each plug-in's help file beside it. It runs in MATLAB and in Octave.
+%   (curvepoint, curvediff, curverefine, curveraise) into the folder of this
+%   file, and copies each plug-in's help file beside it. It runs in MATLAB and
+%   in Octave.
 %
-%   BUILD_PLUGINS(OUTDIR) writes the plug-ins and their help files to OUTDIR instead.
-%   BUILD_PLUGINS(OUTDIR, ROOT) takes the sources from the tree ROOT (the folder that
-%   holds kernel/, host/ and plugins/).
+%   BUILD_PLUGINS(OUTDIR) writes the plug-ins and their help files to OUTDIR
+%   instead. BUILD_PLUGINS(OUTDIR, ROOT) takes the sources from the tree ROOT
+%   (the folder that holds kernel/, host/ and plugins/).
 %
 %   Plug-ins already loaded are released before they are rebuilt, and the host's
-%   function cache is refreshed afterwards, so a script can call the new plug-ins right
-%   after ADDPATH(OUTDIR), without a restart.
+%   function cache is refreshed afterwards, so a script can call the new
+%   plug-ins right after ADDPATH(OUTDIR), without a restart.
 %
-%   The compiler is told not to fuse multiplies and adds (-ffp-contract=off with GCC and
-%   Clang, /fp:strict with MSVC), so that results are the same bit for bit as in every
-%   other build.
+%   The compiler is told not to fuse multiplies and adds (-ffp-contract=off with
+%   GCC and Clang, /fp:strict with MSVC), so that results are the same bit for
+%   bit as in every other build.
 %
 %   Example
 %     cd toolbox

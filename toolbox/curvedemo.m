@@ -1,17 +1,20 @@
-%CURVEDEMO Demonstrate the B-spline curve plug-ins on a sample curve.
+% Demonstrate the B-spline curve plug-ins on a sample curve.
 %
 %   CURVEDEMO(OUTDIR) takes a planar cubic B-spline curve with a double knot and
-%     - evaluates it with curvepoint and prints a table of parameters, points and
-%       first derivatives (curvediff, then curvepoint on the derivative curve);
-%     - inserts a knot in the middle of every span with curverefine and raises the
-%       degree by one with curveraise, and prints how far each new curve strays from
-%       the original over 1000 parameters;
-%     - plots four panels in an invisible figure and prints them to OUTDIR/curves.svg:
-%       the curve with its control polygon and its knots, its derivative as the
-%       hodograph (dx/du against dy/du), and the refined and the raised control
-%       polygons over the original, each panel with its own axes, legend and title.
-%       In Octave the plot goes through gnuplot, which needs no display.
-%   OUTDIR defaults to the current folder. Plug-ins that are not built are skipped.
+%     - evaluates it with curvepoint and prints a table of parameters, points
+%       and first derivatives (curvediff, then curvepoint on the derivative
+%       curve);
+%     - inserts a knot in the middle of every span with curverefine and raises
+%       the degree by one with curveraise, and prints how far each new curve
+%       strays from the original over 1000 parameters;
+%     - plots four panels in an invisible figure and prints them to
+%       OUTDIR/curves.svg: the curve with its control polygon and its knots, its
+%       derivative as the hodograph (dx/du against dy/du), and the refined and
+%       the raised control polygons over the original, each panel with its own
+%       axes, legend and title. In Octave the plot goes through gnuplot, which
+%       needs no display.
+%   OUTDIR defaults to the current folder. Plug-ins that are not built are
+%   skipped.
 %
 %   Example
 %     curvedemo(tempdir)

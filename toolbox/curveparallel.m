@@ -1,48 +1,54 @@
-%CURVEPARALLEL Call a curve plug-in in parallel processes and join the results.
+% Run a B-spline curve plug-in in parallel processes.
 %
-%   R = CURVEPARALLEL(N, @curvepoint, D, P, K, U) evaluates the curve at the parameters
-%   U, split into N runs of columns, in N processes at once, and joins the points.
+%   R = CURVEPARALLEL(N, @curvepoint, D, P, K, U) evaluates the curve at the
+%   parameters U, split into N runs of columns, in N processes at once, and
+%   joins the points.
 %   [Q, KQ] = CURVEPARALLEL(N, @curverefine, D, P, K, X)
 %   [Q, KQ] = CURVEPARALLEL(N, @curveraise, D, P, K, T)
 %   [Q, KQ] = CURVEPARALLEL(N, @curvediff, D, P, K)
-%   split the rows of P instead (its coordinates: many curves of one degree over the same
-%   knots, stacked as in help bsplinecurves) and stack the new control points again; KQ
-%   is the knot vector they share.
+%   split the rows of P instead (its coordinates: many curves of one degree over
+%   the same knots, stacked as in help bsplinecurves) and stack the new control
+%   points again; KQ is the knot vector they share.
 %
-%   N is the number of processes, a whole number of at least 1; nproc gives the cores of
-%   this machine. The plug-in is a handle or its name. The pieces are as even as the
-%   split allows, and never more than the columns of U or the rows of P.
+%   N is the number of processes, a whole number of at least 1; nproc gives the
+%   cores of this machine. The plug-in is a handle or its name. The pieces are
+%   as even as the split allows, and never more than the columns of U or the
+%   rows of P.
 %
-%   Octave runs the pieces with parcellfun of the parallel package (Debian package
-%   octave-parallel), loaded here when it is not: each piece in a process of its own,
-%   which finds the plug-ins on the path of this session. The processes stay for the
-%   next call; parcellfun_set_nproc(0) ends them (do so before leaving Octave: parallel
-%   4.0.1 stops them at exit in a handler that reads freed memory). MATLAB runs them
-%   with parfor on at most N workers of its parallel pool (without Parallel Computing
-%   Toolbox, one after the other); the plug-ins' folder must be on the workers' path.
+%   Octave runs the pieces with parcellfun of the parallel package (Debian
+%   package octave-parallel), loaded here when it is not: each piece in a
+%   process of its own, which finds the plug-ins on the path of this session.
+%   The processes stay for the next call; parcellfun_set_nproc(0) ends them (do
+%   so before leaving Octave: parallel 4.0.1 stops them at exit in a handler
+%   that reads freed memory). MATLAB runs them with parfor on at most N workers
+%   of its parallel pool (without Parallel Computing Toolbox, one after the
+%   other); the plug-ins' folder must be on the workers' path.
 %
-%   The result is that of the one call CURVEPOINT(D, P, K, U), ..., bit for bit: each
-%   parameter and each coordinate takes the same operations in the same order in
-%   whichever process computes it. CURVERAISE chooses between its two methods from the
-%   knots, and only otherwise from the points (help curveraise): where some rows hold a
-%   NaN, an Inf or an entry beyond 2^1000, the pieces without them can take the other
-%   method than the one call, and their bits differ, both within the accuracy bound.
+%   The result is that of the one call CURVEPOINT(D, P, K, U), ..., bit for bit:
+%   each parameter and each coordinate takes the same operations in the same
+%   order in whichever process computes it. CURVERAISE chooses between its two
+%   methods from the knots, and only otherwise from the points (help
+%   curveraise): where some rows hold a NaN, an Inf or an entry beyond 2^1000,
+%   the pieces without them can take the other method than the one call, and
+%   their bits differ, both within the accuracy bound.
 %
-%   Where there is nothing to split (N = 1, one column of U or one row of P, parameters
-%   given as a column or a matrix, a wrong number of inputs or results, an argument
-%   that is not a real, full double matrix), the plug-in is called once, here, and so
-%   gives its own result, warning or error. A piece that the plug-in rejects ends the
-%   call with the plug-in's error, identifier and message as the one call gives them.
+%   Where there is nothing to split (N = 1, one column of U or one row of P,
+%   parameters given as a column or a matrix, a wrong number of inputs or
+%   results, an argument that is not a real, full double matrix), the plug-in is
+%   called once, here, and so gives its own result, warning or error. A piece
+%   that the plug-in rejects ends the call with the plug-in's error, identifier
+%   and message as the one call gives them.
 %
-%   Errors of its own have identifiers: curveparallel:count (fewer than two inputs),
-%   curveparallel:processes (N not a whole number of at least 1), curveparallel:function
-%   (not one of the four plug-ins), curveparallel:parallel (Octave without the parallel
-%   package, for N > 1).
+%   Errors of its own have identifiers: curveparallel:count (fewer than two
+%   inputs), curveparallel:processes (N not a whole number of at least 1),
+%   curveparallel:function (not one of the four plug-ins),
+%   curveparallel:parallel (Octave without the parallel package, for N > 1).
 %
 %   Example
-%     P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];  K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
+%     P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];
+%     K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
 %     U = linspace(0, 3, 1e7);
-%     R = curveparallel(nproc, @curvepoint, 3, P, K, U);  % as curvepoint(3, P, K, U)
+%     R = curveparallel(nproc, @curvepoint, 3, P, K, U);  % as curvepoint(...)
 %
 %   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, BSPLINECURVES.
 

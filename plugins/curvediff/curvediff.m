@@ -1,44 +1,45 @@
-%CURVEDIFF Derivative of a B-spline curve, as a B-spline curve of degree D-1.
+% Derivative of a B-spline curve, as a curve of degree D-1.
 %
-%   [Q, KD] = CURVEDIFF(D, P, K) returns the control points Q and knot vector KD of the
-%   derivative of the non-rational B-spline curve of degree D with control points P and
-%   knot vector K. The derivative has degree D-1; evaluate it with
-%   CURVEPOINT(D-1, Q, KD, U).
+%   [Q, KD] = CURVEDIFF(D, P, K) returns the control points Q and knot vector KD
+%   of the derivative of the non-rational B-spline curve of degree D with
+%   control points P and knot vector K. The derivative has degree D-1; evaluate
+%   it with CURVEPOINT(D-1, Q, KD, U).
 %
 %   Arguments
-%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), at least 1.
-%     P  control points, DIM x NC with NC >= 2: one row per coordinate, one column per
-%        point.
+%     D  degree, a scalar, at least 1; truncated toward zero (2.9 is 2).
+%     P  control points, DIM x NC with NC >= 2: one row per coordinate, one
+%        column per point.
 %     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite, non-decreasing
 %        values, their range K(NK) - K(1) at most realmax.
 %
 %   Results
 %     Q   DIM x (NC-1): Q(:,i) = D / (K(i+D+1) - K(i+1)) * (P(:,i+1) - P(:,i)).
 %     KD  1 x (NK-2): K without its first and its last knot.
-%   Both sizes come from the sizes of P and K alone. With one result or none, only Q is
-%   returned.
+%   Both sizes come from the sizes of P and K alone. With one result or none,
+%   only Q is returned.
 %
-%   Where D+1 knots K(i+1..i+D+1) are equal (a knot of multiplicity D+1, where the curve
-%   may jump), that control point is Inf or -Inf in each coordinate whose difference is
-%   non-zero and NaN where it is zero. So where an end value occurs more than D+1
-%   times (as after refining at an end of the range), the control point of each empty
-%   basis function at that end is NaN; no parameter's span holds it.
+%   Where D+1 knots K(i+1..i+D+1) are equal (a knot of multiplicity D+1, where
+%   the curve may jump), that control point is Inf or -Inf in each coordinate
+%   whose difference is non-zero and NaN where it is zero. So where an end value
+%   occurs more than D+1 times (as after refining at an end of the range), the
+%   control point of each empty basis function at that end is NaN; no
+%   parameter's span holds it.
 %
-%   Errors have identifiers: curvediff:class (an argument is not a real, full double
-%   matrix), curvediff:degree (not a finite scalar, or below 1), curvediff:size (fewer
-%   than 2 control points, more than two dimensions, or more than 2^31-1 rows or
-%   columns), curvediff:knots (not a single row, not exactly NC+D+1 values, which also
-%   catches transposed control points, not finite, decreasing, or a range beyond
-%   realmax). Where P holds its points as rows and P.' would pass, the messages of the
-%   control-point and knot counts say so ("P is 8x2, one column per control point: if
-%   its rows are the points, pass P.'"). The counts are checked first, with messages
-%   that carry no identifier, shown as "error: curvediff: Three inputs required" and
-%   "error: curvediff: Two output required maximum" (err.message without the
-%   "error: ").
+%   Errors have identifiers: curvediff:class (an argument is not a real, full
+%   double matrix), curvediff:degree (not a finite scalar, or below 1),
+%   curvediff:size (fewer than 2 control points, more than two dimensions, or
+%   more than 2^31-1 rows or columns), curvediff:knots (not a single row, not
+%   exactly NC+D+1 values, which also catches transposed control points, not
+%   finite, decreasing, or a range beyond realmax). Where P holds its points as
+%   rows and P.' would pass, the messages of the control-point and knot counts
+%   say so ("P is 8x2, one column per control point: if its rows are the points,
+%   pass P.'"). The counts are checked first, with messages that carry no
+%   identifier, shown as "error: curvediff: Three inputs required" and "error:
+%   curvediff: Two output required maximum" (err.message without the "error: ").
 %
 %   Example
 %     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])
-%     % Q = [2 2; 4 -4], KD = [0 0 1 1]: the arc's tangent runs from (2,4) to (2,-4).
+%     % Q = [2 2; 4 -4], KD = [0 0 1 1]: the tangent runs from (2,4) to (2,-4).
 %
 %   See also CURVEPOINT, CURVEREFINE, CURVERAISE.
 

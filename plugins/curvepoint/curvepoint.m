@@ -1,51 +1,54 @@
-%CURVEPOINT Points of a B-spline curve at a row of parameters.
+% Points of a B-spline curve at a row of parameters.
 %
-%   R = CURVEPOINT(D, P, K, U) evaluates the non-rational B-spline curve of degree D
-%   with control points P and knot vector K at each parameter in U.
+%   R = CURVEPOINT(D, P, K, U) evaluates the non-rational B-spline curve of
+%   degree D with control points P and knot vector K at each parameter in U.
 %
 %   Arguments
-%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 0 <= D <= NC-1.
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
+%        0 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
-%     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the first
-%        NC+D+1 are used. A row or a column, not a matrix. Their range, last minus
-%        first, at most realmax; for D >= 1 the parameter range [K(D+1), K(NC+1)]
-%        not empty.
-%     U  parameters, a 1 x NU row. Only the columns count: a column gives the point at
-%        its first value, an M x N matrix the points at its first N values, each with
-%        the warning curvepoint:column ("parameters are a 100x1 column: only the first
-%        value is evaluated; pass a row, U(:).', for all of them").
-%        warning('off', 'curvepoint:column') silences it.
+%     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the
+%        first NC+D+1 are used. A row or a column, not a matrix. Their range,
+%        last minus first, at most realmax; for D >= 1 the parameter range
+%        [K(D+1), K(NC+1)] not empty.
+%     U  parameters, a 1 x NU row. Only the columns count: a column gives the
+%        point at its first value, an M x N matrix the points at its first N
+%        values, each with the warning curvepoint:column ("parameters are a
+%        100x1 column: only the first value is evaluated; pass a row, U(:).',
+%        for all of them"). warning('off', 'curvepoint:column') silences it.
 %
 %   Result
-%     R  DIM x NU: column i is the point of the curve at U(i). An empty U gives a
-%        DIM x 0 result.
+%     R  DIM x NU: column i is the point of the curve at U(i). An empty U gives
+%        a DIM x 0 result.
 %
-%   The end parameter K(NC+1) gives the curve's end point, also where the end knot
-%   repeats more than D+1 times (as after refining with linspace up to the end).
-%   Parameters outside [K(D+1), K(NC+1)] are evaluated on the nearest non-empty end
-%   span: the end piece's polynomial extended. Its basis values come from differences
-%   U - K(i), so far out, once |U| is some 2^52 times the knot spacing (or U - K(i)
-%   overflows), they give Inf and NaN. Inf and -Inf give NaN for D >= 1 (the
-%   arithmetic at infinity) and the end control points for D = 0. A NaN parameter gives
-%   a NaN column (for D = 0, the last control point).
+%   The end parameter K(NC+1) gives the curve's end point, also where the end
+%   knot repeats more than D+1 times (as after refining with linspace up to the
+%   end). Parameters outside [K(D+1), K(NC+1)] are evaluated on the nearest
+%   non-empty end span: the end piece's polynomial extended. Its basis values
+%   come from differences U - K(i), so far out, once |U| is some 2^52 times the
+%   knot spacing (or U - K(i) overflows), they give Inf and NaN. Inf and -Inf
+%   give NaN for D >= 1 (the arithmetic at infinity) and the end control points
+%   for D = 0. A NaN parameter gives a NaN column (for D = 0, the last control
+%   point).
 %
-%   A NaN or Inf control point gives NaN wherever it is one of the D+1 points of the
-%   parameter's span, also where its basis function is zero (0 * NaN is NaN): with a
-%   clamped start, a NaN in P(:,2) makes the point at K(1) NaN, not P(:,1).
+%   A NaN or Inf control point gives NaN wherever it is one of the D+1 points of
+%   the parameter's span, also where its basis function is zero (0 * NaN is
+%   NaN): with a clamped start, a NaN in P(:,2) makes the point at K(1) NaN, not
+%   P(:,1).
 %
-%   Errors have identifiers: curvepoint:class (an argument is not a real, full double
-%   matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
+%   Errors have identifiers: curvepoint:class (an argument is not a real, full
+%   double matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
 %   curvepoint:knots (a matrix, too few, not finite, decreasing, a range beyond
-%   realmax, or an empty parameter range), curvepoint:size
-%   (more than two dimensions, or more than 2^31-1 rows or columns). The counts are
-%   checked first, with messages that carry no identifier, shown as "error: curvepoint:
-%   Four inputs required" and "error: curvepoint: One output required" (err.message
-%   without the "error: "). Where P holds its points as rows (as plot takes them) and
-%   P.' would pass, the degree and knot messages say so: "P is 8x2, one column per
-%   control point: if its rows are the points, pass P.'".
+%   realmax, or an empty parameter range), curvepoint:size (more than two
+%   dimensions, or more than 2^31-1 rows or columns). The counts are checked
+%   first, with messages that carry no identifier, shown as "error: curvepoint:
+%   Four inputs required" and "error: curvepoint: One output required"
+%   (err.message without the "error: "). Where P holds its points as rows (as
+%   plot takes them) and P.' would pass, the degree and knot messages say so: "P
+%   is 8x2, one column per control point: if its rows are the points, pass P.'".
 %
 %   Example
-%     P = [0 1 3 4 5; 0 2 3 1 0];          % a planar quadratic with 5 control points
+%     P = [0 1 3 4 5; 0 2 3 1 0];          % planar quadratic, 5 control points
 %     K = [0 0 0 1 2 3 3 3];
 %     R = curvepoint(2, P, K, [0 0.5 1 3])
 %     % R = [0 1 2 5; 0 1.625 2.5 0]

@@ -1,64 +1,70 @@
-%CURVERAISE Raise the degree of a B-spline curve without changing its shape.
+% Raise the degree of a B-spline curve, keeping its shape.
 %
-%   Q = CURVERAISE(D, P, K, T) writes the clamped non-rational B-spline curve of degree D
-%   with control points P and knot vector K as a curve of degree D+T, and returns its
-%   control points.
+%   Q = CURVERAISE(D, P, K, T) writes the clamped non-rational B-spline curve of
+%   degree D with control points P and knot vector K as a curve of degree D+T,
+%   and returns its control points.
 %   [Q, KQ] = CURVERAISE(D, P, K, T) also returns its knot vector.
 %
 %   Arguments
-%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 1 <= D <= NC-1.
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
+%        1 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
-%     K  knot vector, a 1 x NK row of at least NC+D+1 finite, non-decreasing values;
-%        only the first NC+D+1 are used, their range at most realmax. Clamped: its
-%        first D+1 values are equal and so are values NC+1 to NC+D+1, and no interior
-%        value occurs more than D times (the curve may break there: raise the pieces
-%        on either side apart, as the message says). An end value may occur more than
-%        D+1 times, as curverefine leaves it after inserting an end of the range: the
-%        control points of the empty basis functions at that end, which never weigh
-%        in, are dropped first, and NC counts the others.
+%     K  knot vector, a 1 x NK row of at least NC+D+1 finite, non-decreasing
+%        values; only the first NC+D+1 are used, their range at most realmax.
+%        Clamped: its first D+1 values are equal and so are values NC+1 to
+%        NC+D+1, and no interior value occurs more than D times (the curve may
+%        break there: raise the pieces on either side apart, as the message
+%        says). An end value may occur more than D+1 times, as curverefine
+%        leaves it after inserting an end of the range: the control points of
+%        the empty basis functions at that end, which never weigh in, are
+%        dropped first, and NC counts the others.
 %     T  degree increment, a scalar >= 0, truncated toward zero; D+T <= 100.
 %
 %   Results
-%     Q   DIM x (NC + T*(S+1)) control points, S the number of distinct interior knot
-%         values. The first and last points are those of P.
-%     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T more
-%         times. T = 0 gives K back, and P up to rounding.
+%     Q   DIM x (NC + T*(S+1)) control points, S the number of distinct interior
+%         knot values. The first and last points are those of P (of the
+%         points kept).
+%     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T
+%         more times. T = 0 gives K back, and P up to rounding.
 %
-%   Accuracy: for every accepted input with finite control points, the raised curve C'
-%   stays within 32*(D+T)*eps*max(abs(P(:))) of the input curve C at every parameter,
-%   where the distance is the largest coordinate difference max(abs(C(u) - C'(u))).
-%   Two methods, chosen from the input alone (so the same call always gives the same
-%   bits):
-%     - the published one-sweep degree elevation (Piegl and Tiller, The NURBS Book, A5.9),
-%       bit for bit, where D+T <= 37 and an error estimate of the sweep, worked out from
-%       the knots before anything else, is within a quarter of that bound: degrees up
-%       to 4 on evenly spread knots, and the example below;
-%     - elsewhere (random, uneven or close knots from degree 3 or so on, any D+T above
-%       37, Inf or NaN points, entries beyond 2^1000) a stable method: raising by one T times, each new point an
-%       average of points of refinements of the curve, all formed with weights in
-%       [0, 1]. Its error is proven to stay below sum over j = 1..T of
-%       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*max(abs(P(:))):
-%       14.4*(D+T) at most, under half the bound above; measured, it stays below 7 on
-%       random, uneven and close knots with multiplicities up to D, D+T up to 100.
-%   The stable method takes 0.6 to 1 times the sweep's time to raise by 1, and up to
-%   twice it to raise by 3 (it raises one degree at a time).
+%   Accuracy: for every accepted input with finite control points, the raised
+%   curve C' stays within 32*(D+T)*eps*max(abs(P(:))) of the input curve C at
+%   every parameter, where the distance is the largest coordinate difference
+%   max(abs(C(u) - C'(u))). Two methods, chosen from the input alone (so the
+%   same call always gives the same bits):
+%     - the published one-sweep degree elevation (Piegl and Tiller, The NURBS
+%       Book, A5.9), bit for bit, where D+T <= 37 and an error estimate of the
+%       sweep, worked out from the knots before anything else, is within a
+%       quarter of that bound: degrees up to 4 on evenly spread knots, and the
+%       example below;
+%     - elsewhere (random, uneven or close knots from degree 3 or so on, any D+T
+%       above 37, Inf or NaN points, entries beyond 2^1000) a stable method:
+%       raising by one T times, each new point an average of points of
+%       refinements of the curve, all formed with weights in [0, 1]. Its error
+%       is proven to stay below sum over j = 1..T of
+%       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of
+%       eps*max(abs(P(:))): 14.4*(D+T) at most, under half the bound above;
+%       measured, it stays below 7 on random, uneven and close knots with
+%       multiplicities up to D, D+T up to 100.
+%   The stable method takes 0.6 to 1 times the sweep's time to raise by 1, and
+%   up to twice it to raise by 3 (it raises one degree at a time).
 %
-%   Errors have identifiers: curveraise:class (an argument is not a real, full double
-%   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
-%   curveraise:increment (not a finite scalar, negative, or D+T above 100),
-%   curveraise:knots (not a single row, too few, not finite, decreasing, a range
-%   beyond realmax, an empty parameter range, not clamped, or an interior value more
-%   than D times),
-%   curveraise:size (more than two dimensions, a count beyond 2^31-1 or a result too
-%   large to hold). The counts are checked first, with messages that carry no
-%   identifier, shown as "error: curveraise: Four inputs required" and "error:
-%   curveraise: Maximum of two outputs required" (err.message without the "error: ").
-%   Where P holds its points as rows and P.' would pass, the degree and knot messages
-%   say so ("P is 8x2, one column per control point: if its rows are the points, pass
+%   Errors have identifiers: curveraise:class (an argument is not a real, full
+%   double matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1,
+%   or above 100), curveraise:increment (not a finite scalar, negative, or D+T
+%   above 100), curveraise:knots (not a single row, too few, not finite,
+%   decreasing, a range beyond realmax, an empty parameter range, not clamped,
+%   or an interior value more than D times), curveraise:size (more than two
+%   dimensions, a count beyond 2^31-1 or a result too large to hold). The counts
+%   are checked first, with messages that carry no identifier, shown as "error:
+%   curveraise: Four inputs required" and "error: curveraise: Maximum of two
+%   outputs required" (err.message without the "error: "). Where P holds its
+%   points as rows and P.' would pass, the degree and knot messages say so ("P
+%   is 8x2, one column per control point: if its rows are the points, pass
 %   P.'").
 %
 %   Example
-%     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot
+%     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic, one interior knot
 %     K = [0 0 0 0 0.5 1 1 1 1];
 %     [Q, KQ] = curveraise(3, P, K, 1)
 %     % Q  = [0 0.75 1.25 2 2.75 3.25 4; 0 1.5 2.25 2.625 1.5 0.75 0]
