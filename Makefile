@@ -61,9 +61,12 @@ test: deps-test
 	$(MAKE) sanitize
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
+# The gallery, then the figure of each function's demo, into build/demo.
+DEMOS := curvepoint curvediff curverefine curveraise surfacepoint curveparallel
 demo: deps-demo
 	@$(MAKE) plugins
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
+	$(OCTAVE) doc/print_demos.m $(CURDIR)/$(BUILD)/toolbox $(CURDIR)/$(BUILD)/demo $(DEMOS)
 
 # The fuzz tests of make test at length: each entry's fuzz target from its seed corpus,
 # for FUZZ_TIME seconds, or FUZZ_RUNS executions when given, each, one after the other.

@@ -295,3 +295,33 @@ end
 %! curveparallel (2, @sin, 1)
 %!error id=curveparallel:function curveparallel (2, @(x) curvepoint (x), 1)
 %!error id=curveparallel:function curveparallel (2, "surfacepoint", 1)
+
+% Demo: a cubic at 2e5 parameters in four processes, each run of U drawn in its own
+% colour; the joined points are those of one call.
+%!demo
+%! P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];
+%! K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
+%! U = linspace (0, 3, 2e5);
+%! n = 4;
+%! R = curveparallel (n, @curvepoint, 3, P, K, U);
+%! same = isequal (R, curvepoint (3, P, K, U));
+%! parcellfun_set_nproc (0);                        # ends the processes
+%! ends = round (linspace (0, numel (U), n + 1));   # the runs, as curveparallel splits
+%! colours = [0.12 0.37 0.75; 0.8 0.25 0.12; 0.2 0.6 0.3; 0.55 0.3 0.65];
+%! plot (P(1,:), P(2,:), "--o", "color", [0.5 0.5 0.5]);
+%! hold on;
+%! for k = 1:n
+%!   run = R(:, ends(k)+1:ends(k+1));
+%!   plot (run(1,:), run(2,:), "-", "color", colours(k,:), "linewidth", 3);
+%!   middle = run(:, round (end / 2));
+%!   text (middle(1), middle(2) - 0.6, sprintf ("%d", k), "color", colours(k,:), ...
+%!         "horizontalalignment", "center", "fontweight", "bold");
+%! endfor
+%! hold off;
+%! axis equal;
+%! axis ([-0.8 11.8 -0.8 5.6]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title (sprintf ("curveparallel: processes 1 to 4, the same as one call: %s", ...
+%!                 {"no", "yes"}{same + 1}));

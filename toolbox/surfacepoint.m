@@ -179,6 +179,26 @@ function text = show(x)
     end
   end
 end
+% Demo: a biquadratic surface over its control net, on a grid of 31 x 21 parameters.
+%!demo
+%! [x, y] = ndgrid (0:4, 0:3);
+%! z = [0 0 0 0; 0 1.5 1.5 0; 0 3 2 1; 0 1.5 1.5 0; 0 0 0 0];
+%! P = permute (cat (3, x, y, z), [3 1 2]);          # 3 x 5 x 4: P(:, i, j)
+%! Ku = [0 0 0 1 2 3 3 3];
+%! Kv = [0 0 0 1 2 2 2];
+%! S = surfacepoint (2, 2, P, Ku, Kv, linspace (0, 3, 31), linspace (0, 2, 21));
+%! surf (squeeze (S(1,:,:)), squeeze (S(2,:,:)), squeeze (S(3,:,:)));
+%! hold on;
+%! plot3 (x, y, z, "--o", "color", [0.3 0.3 0.3], "markersize", 4);
+%! plot3 (x', y', z', "--", "color", [0.3 0.3 0.3]);
+%! hold off;
+%! axis equal;
+%! view (-30, 35);
+%! xlabel ("x");
+%! ylabel ("y");
+%! zlabel ("z");
+%! title ("surfacepoint (2, 2, P, Ku, Kv, U, V): the surface and its control net");
+
 % Host tests of surfacepoint and of the surface recipes: 'test surfacepoint' against the
 % built plug-ins.
 

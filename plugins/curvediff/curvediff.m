@@ -51,16 +51,44 @@ function [Q, KD] = curvediff(d, P, K) %#ok<STOUT,INUSD>
          'folder) and addpath the folder that holds it']);
 end
 
-% Demo: the derivative curve (the hodograph) and its control polygon.
+% Demo: a cubic with its tangents, and its derivative: the derivative curve at u is the
+% tangent vector of the curve at u.
 %!demo
-%! P = [0 1 3 4 5; 0 2 3 1 0];
-%! K = [0 0 0 1 2 3 3 3];
-%! [Q, KD] = curvediff (2, P, K);
-%! D = curvepoint (1, Q, KD, linspace (0, 3, 200));
-%! plot (Q(1,:), Q(2,:), "o--", D(1,:), D(2,:), "-");
-%! legend ("control polygon of the derivative", "derivative curve", ...
-%!         "location", "southoutside");
-%! title ("curvediff: the derivative of a quadratic is a linear B-spline");
+%! P = [0 1 2 3 4; 0 2 3 1 0];
+%! K = [0 0 0 0 0.5 1 1 1 1];
+%! [Q, KD] = curvediff (3, P, K);
+%! u = linspace (0, 1, 200);
+%! at = [0 0.25 0.5 0.75 1];
+%! C = curvepoint (3, P, K, u);
+%! A = curvepoint (3, P, K, at);
+%! D = curvepoint (2, Q, KD, u);
+%! T = curvepoint (2, Q, KD, at);
+%! [grey, blue, red] = deal ([0.5 0.5 0.5], [0.12 0.37 0.75], [0.8 0.25 0.12]);
+%! subplot (1, 2, 1);
+%! plot (P(1,:), P(2,:), "--o", "color", grey, ...
+%!       C(1,:), C(2,:), "-", "color", blue, "linewidth", 2.5);
+%! hold on;
+%! quiver (A(1,:), A(2,:), T(1,:) / 10, T(2,:) / 10, 0, "color", red, "linewidth", 1.5);
+%! hold off;
+%! text (2.2, 3.25, "control polygon", "color", grey);
+%! text (1.5, 1.0, "curve", "color", blue);
+%! axis equal;
+%! axis ([-0.5 4.9 -1 3.6]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title ("the curve, tangents / 10");
+%! subplot (1, 2, 2);
+%! plot (u, D(1,:), "-", "color", blue, "linewidth", 2.5, ...
+%!       u, D(2,:), "-", "color", red, "linewidth", 2.5, ...
+%!       at, T, "ks", "markerfacecolor", "k", "markersize", 3);
+%! text (0.3, 9, "dy/du", "color", red);
+%! text (0.55, 5.2, "dx/du", "color", blue);
+%! axis ([-0.05 1.05 -8 14]);
+%! axis square;
+%! grid on;
+%! xlabel ("u");
+%! title ("its derivative, curvediff");
 
 % Host tests: run by 'test curvediff' against the built plug-in, and by make test.
 

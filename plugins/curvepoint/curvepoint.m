@@ -63,15 +63,25 @@ function R = curvepoint(d, P, K, U) %#ok<STOUT,INUSD>
          'folder) and addpath the folder that holds it']);
 end
 
-% Demo: the curve and its control polygon.
+% Demo: the curve, its control polygon and its points at the knots.
 %!demo
 %! P = [0 1 3 4 5; 0 2 3 1 0];
 %! K = [0 0 0 1 2 3 3 3];
 %! C = curvepoint (2, P, K, linspace (0, 3, 200));
-%! plot (P(1,:), P(2,:), "o--", C(1,:), C(2,:), "-");
-%! legend ("control polygon", "curve", ...
-%!         "location", "southoutside");
-%! title ("curvepoint: a quadratic B-spline curve");
+%! A = curvepoint (2, P, K, [0 1 2 3]);
+%! [grey, blue] = deal ([0.5 0.5 0.5], [0.12 0.37 0.75]);
+%! plot (P(1,:), P(2,:), "--o", "color", grey, ...
+%!       C(1,:), C(2,:), "-", "color", blue, "linewidth", 2.5, ...
+%!       A(1,:), A(2,:), "ks", "markerfacecolor", "k", "markersize", 4);
+%! text (3.2, 3.1, "control polygon", "color", grey);
+%! text (1.6, 1.2, "curve", "color", blue);
+%! text (A(1,:) + 0.2, A(2,:) - 0.2, {"u = 0", "u = 1", "u = 2", "u = 3"});
+%! axis equal;
+%! axis ([-0.5 6 -0.6 3.6]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title ("curvepoint (2, P, K, U): a quadratic B-spline curve");
 
 % Host tests: run by 'test curvepoint' against the built plug-in, and by make test.
 

@@ -63,10 +63,19 @@ end
 %! K = [0 0 0 0 0.5 1 1 1 1];
 %! [Q, KR] = curverefine (3, P, K, [0.25 0.5 0.75]);
 %! C = curvepoint (3, P, K, linspace (0, 1, 200));
-%! plot (P(1,:), P(2,:), "o--", Q(1,:), Q(2,:), "s-", C(1,:), C(2,:), "-");
-%! legend ("control polygon", "refined polygon", "curve", ...
-%!         "location", "southoutside");
-%! title ("curverefine: three knots inserted, the curve unchanged");
+%! [grey, blue, red] = deal ([0.5 0.5 0.5], [0.12 0.37 0.75], [0.8 0.25 0.12]);
+%! plot (P(1,:), P(2,:), "--o", "color", grey, ...
+%!       Q(1,:), Q(2,:), "-o", "color", red, "markerfacecolor", red, "markersize", 3, ...
+%!       C(1,:), C(2,:), "-", "color", blue, "linewidth", 2.5);
+%! text (2.15, 3.05, "control polygon", "color", grey);
+%! text (2.7, 2.2, "refined polygon", "color", red);
+%! text (1.3, 1.1, "curve", "color", blue);
+%! axis equal;
+%! axis ([-0.5 4.5 -0.5 3.5]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title ("curverefine (3, P, K, [0.25 0.5 0.75]): the same curve, 8 points");
 
 % Host tests: run by 'test curverefine' against the built plug-in, and by make test.
 

@@ -129,7 +129,7 @@ checks = {
   "version, date and licence as the tree has them", @() facts_from_the_tree (root)
   "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvedemo", "curveparallel", "surfacepoint"}])
   "lookfor B-spline finds each, no name repeated", @() lookfor_finds_each ([plugins, {"bsplinecurves", "curvedemo", "curveparallel", "surfacepoint"}])
-  "a demo per plug-in draws its figure", @() all (cellfun (@demo_runs, plugins))
+  "a demo per function draws its figure", @() all (cellfun (@demo_runs, [plugins, {"surfacepoint", "curveparallel"}]))
 };
 passed = 0;
 failed = 0;
