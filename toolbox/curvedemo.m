@@ -11,10 +11,10 @@
 %       OUTDIR/curves.svg: the curve with its control polygon and its knots, its
 %       derivative as the hodograph (dx/du against dy/du), and the refined and
 %       the raised control polygons over the original, each panel with its own
-%       axes, legend and title; the panels of the curve with one scale for x and
-%       y. Each legend sits in a corner the lines leave free and each knot's name
-%       where it crosses no line. In Octave the plot goes through gnuplot, which
-%       needs no display.
+%       axes, legend and title; the panels of the curve with one scale for x
+%       and y. Each legend sits in a corner the lines leave free and each knot's
+%       name where it crosses no line. In Octave the plot goes through gnuplot,
+%       which needs no display.
 %   OUTDIR defaults to the current folder. Plug-ins that are not built are
 %   skipped.
 %

@@ -30,12 +30,16 @@
 %   curvediff:size (fewer than 2 control points, more than two dimensions, or
 %   more than 2^31-1 rows or columns), curvediff:knots (not a single row, not
 %   exactly NC+D+1 values, which also catches transposed control points, not
-%   finite, decreasing, or a range beyond realmax). Where P holds its points as
-%   rows and P.' would pass, the messages of the control-point and knot counts
-%   say so ("P is 8x2, one column per control point: if its rows are the points,
-%   pass P.'"). The counts are checked first, with messages that carry no
-%   identifier, shown as "error: curvediff: Three inputs required" and "error:
-%   curvediff: Two output required maximum" (err.message without the "error: ").
+%   finite, decreasing, or a range beyond realmax). A message says what was
+%   expected and what was given: CURVEDIFF(2, [0 1 2; 0 2 0], [0 0 1 1]) fails
+%   with curvediff:knots, and err.message is "knot vector needs exactly 6 values
+%   for 3 control points of degree 2, got 4" (in Octave after "curvediff: ").
+%   Where P holds its points as rows and P.' would pass, the messages of the
+%   control-point and knot counts say so ("P is 8x2, one column per control
+%   point: if its rows are the points, pass P.'"). The counts are checked first,
+%   with messages that carry no identifier: "Three inputs required" and "Two
+%   output required maximum" (in Octave after "curvediff: "; in MATLAB with a
+%   line feed at the end).
 %
 %   Example
 %     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])

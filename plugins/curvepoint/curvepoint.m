@@ -40,12 +40,17 @@
 %   double matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
 %   curvepoint:knots (a matrix, too few, not finite, decreasing, a range beyond
 %   realmax, or an empty parameter range), curvepoint:size (more than two
-%   dimensions, or more than 2^31-1 rows or columns). The counts are checked
-%   first, with messages that carry no identifier, shown as "error: curvepoint:
-%   Four inputs required" and "error: curvepoint: One output required"
-%   (err.message without the "error: "). Where P holds its points as rows (as
-%   plot takes them) and P.' would pass, the degree and knot messages say so: "P
-%   is 8x2, one column per control point: if its rows are the points, pass P.'".
+%   dimensions, or more than 2^31-1 rows or columns). A message says what was
+%   expected and what was given: with P and K of the example,
+%   CURVEPOINT(2, P, K(1:6), 0.5) fails with curvepoint:knots, and err.message
+%   is "knot vector needs at least 8 values for 5 control points of degree 2,
+%   got 6" (in Octave after "curvepoint: "). Where P holds its points as rows
+%   (as plot takes them) and P.' would pass, the degree and knot messages say
+%   so: "P is 8x2, one column per control point: if its rows are the points,
+%   pass P.'".
+%   The counts are checked first, with messages that carry no identifier: "Four
+%   inputs required" and "One output required" (in Octave after "curvepoint: ";
+%   in MATLAB with a line feed at the end).
 %
 %   Example
 %     P = [0 1 3 4 5; 0 2 3 1 0];          % planar quadratic, 5 control points
@@ -209,6 +214,7 @@ end
 %! end_try_catch
 %! assert (! isempty (err), "the call was not rejected");
 %! assert (err.identifier, "curvepoint:degree");
+%! assert (err.message, "curvepoint: degree 2 needs at least 3 control points, got 2");
 %! assert (curvepoint (2, P, K, 1), [2; 2.5]);
 
 % The help text answers.

@@ -32,12 +32,15 @@
 %   not finite, decreasing, or a range beyond realmax), curverefine:newknots
 %   (NaN, out of order, or outside the parameter range), curverefine:size (more
 %   than two dimensions, or more than 2^31-1 rows or columns, in an argument or
-%   a result). The counts are checked first, with messages that carry no
-%   identifier, shown as "error: curverefine: Four inputs required" and "error:
-%   curverefine: Maximum of two outputs required" (err.message without the
-%   "error: "). Where P holds its points as rows and P.' would pass, the degree
-%   and knot messages say so ("P is 8x2, one column per control point: if its
-%   rows are the points, pass P.'").
+%   a result). A message says what was expected and what was given: with P and
+%   K of the example, CURVEREFINE(3, P, K, 1.5) fails with curverefine:newknots,
+%   and err.message is "new knots must lie within the parameter range [0, 1],
+%   but new knot 1 is 1.5" (in Octave after "curverefine: "). Where P holds its
+%   points as rows and P.' would pass, the degree and knot messages say so ("P
+%   is 8x2, one column per control point: if its rows are the points, pass
+%   P.'"). The counts are checked first, with messages that carry no
+%   identifier: "Four inputs required" and "Maximum of two outputs required" (in
+%   Octave after "curverefine: "; in MATLAB with a line feed at the end).
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic, 5 control points
