@@ -103,15 +103,16 @@ struct Bounds {
   // w x + v y by w (x' - x) + v (y' - y) (the errors carried), (w' - w)(x - y) + v d y
   // (w' carries three roundings, two differences and a quotient: |w' - w| <= 3 eps |w|;
   // v' one more, d; |x - y| <= 2 max|P|), and the products and the sum, one rounding each:
-  // |w| e_x + |v| e_y + 6|w| + |v| + (|w| + |v|) + 1. The blends of knot removal have
-  // w >= 1 (a ratio of two knot differences, the larger above), so |v| = w - 1.
+  // |w| e_x + |v| e_y + 6|w| + |v| + (|w| + |v|) + 1 = |w| (e_x + 7) + |v| (e_y + 2) + 1.
+  // The blends of knot removal have w >= 1 (a ratio of two knot differences, the larger
+  // above), so |v| = w - 1; those of knot insertion have w in [0, 1], so |v| = 1 - w.
   void blend(double* to, double w, const double* x, const double* y) const {
     CURVE_CHECK(w >= 1.0);
     *to = w * (*x + 7.0) + (w - 1.0) * (*y + 2.0) + 1.0;
   }
-  // With w in [0, 1] the same bound is at most max(e_x, e_y) + 8.
-  void insert(double* to, double, const double* x, const double* y) const {
-    *to = std::max(*x, *y) + 8.0;
+  void insert(double* to, double w, const double* x, const double* y) const {
+    CURVE_CHECK(w >= 0.0 && w <= 1.0);
+    *to = w * (*x + 7.0) + (1.0 - w) * (*y + 2.0) + 1.0;
   }
   // Row i of the weights sums to one, each weight within three roundings of its value
   // (1 / C(ph, i) and two products), and its n_i <= min(d, t) + 1 products and n_i - 1 sums

@@ -36,9 +36,9 @@
 //    a window of p knots holds r <= 2 + floor((p - 2) / (j + 1)) runs, the interior ones
 //    standing at least j + 1 times.
 // So max |C(u) - C'(u)| <= sum over j = 1..t of (4 ceil((d + j - 1) / j) + (3 + floor((d +
-// j - 2) / (j + 1))) / 2) eps M, at most 0.46 of the promise kPromiseFactor (d + t) eps M
-// (raise_degree.h) for every d + t <= kLogFactorialTable (14.4 (d + t) eps M at worst, at
-// d = 68, t = 32).
+// j - 2) / (j + 1))) / 2) eps M, at most kStableShare of the promise kPromiseFactor (d + t)
+// eps M (raise_degree.h) for every d + t <= kLogFactorialTable (the largest share is that
+// of d = 68, t = 32; a unit test checks every pair).
 //
 // Work per step O((nc + s*p) * dim) for the refinement and the averages, m such passes for
 // the bases, and at most O(q^2 / j) blends per interior value for its chain. One scratch
@@ -51,3 +51,4 @@ int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t
 
 // The bound above, in units of eps max|P|: 0 for t = 0 (P is copied).
 double stable_raise_bound(int d, int t);
+constexpr double kStableShare = 0.46;
