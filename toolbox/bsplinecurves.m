@@ -171,7 +171,8 @@
 % terminal of that width; the lines beyond it named.
 %!test
 %! names = {"curvepoint", "curvediff", "curverefine", "curveraise", "Contents", ...
-%!          "bsplinecurves", "surfacepoint", "curveparallel", "curvedemo", "build_plugins"};
+%!          "bsplinecurves", "surfacepoint", "curveparallel", "curvedemo", "build_plugins", ...
+%!          "plugin_flags", "curvecheck"};
 %! for n = names
 %!   lines = strsplit (get_help_text (n{1}), "\n");
 %!   long = find (cellfun (@numel, lines) > 80);
