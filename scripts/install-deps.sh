@@ -20,6 +20,7 @@ test=(
   valgrind                   # memcheck of the host tests
   g++-mingw-w64-x86-64       # the Windows cross-compile of every product source
   octave-parallel            # host tests that split work across processes
+  slurmctld slurmd slurm-client munge   # the one-node Slurm cluster of the slurm test
   "${plots[@]}"              # the package test runs the demos' plots unseen
 )
 bench=(
@@ -27,6 +28,7 @@ bench=(
   libbenchmark-dev           # in-process benchmarks
   libsisl-dev                # SISL, a peer in the in-process benchmarks
   octave-parallel            # the all-cores rows
+  slurmctld slurmd slurm-client munge   # the Slurm row's one-node cluster
 )
 bench_optional=(python3-scipy python3-numpy)   # SciPy's BSpline beside ours
 

@@ -66,12 +66,7 @@ function varargout = curveparallel(n, plugin, varargin)
     return
   end
   parts = run_pieces(name, nout, varargin, at, pieces);
-  if at == 4
-    varargout{1} = [parts{:}];
-  else
-    varargout{1} = vertcat(parts{1, :});
-    varargout(2:nout) = parts(2:nout, 1);
-  end
+  [varargout{1:nout}] = join_parts(parts, at, nout);
 end
 
 % parts(:, i): the nout results of the plug-in on piece i, computed in parallel, one

@@ -1,7 +1,8 @@
-% [name, pieces, at] = split_call(caller, what, n, limit, plugin, nout, args): the call
-% plugin(args{:}) with nout results, split for CALLER (curveparallel, curveslurm) into at
-% most min(n, limit) pieces of the argument args{at}: U by runs of columns for curvepoint,
-% P by runs of rows for the other three (curves stacked as coordinates).
+% [name, pieces, at, most] = split_call(caller, what, n, limit, plugin, nout, args):
+% the call plugin(args{:}) with nout results, split for CALLER (curveparallel,
+% curveslurm) into at most min(n, limit) pieces of the argument args{at}: U by runs of
+% columns for curvepoint, P by runs of rows for the other three (curves stacked as
+% coordinates).
 %
 % Checks first that n is a whole number of at least 1 (error CALLER:WHAT, WHAT naming
 % what n counts) and that the plug-in is one of the four, as a handle or a name (error
@@ -15,11 +16,12 @@
 % argument that is not a real, full double matrix of two dimensions and counts within int
 % (its rejection), parameters or new knots given as a column or a matrix (the plug-in
 % warns, and uses only some of them). Otherwise at least one piece, as even as the split
-% allows: one piece of no columns or rows where args{at} has none.
+% allows: one piece of no columns or rows where args{at} has none. most is the most
+% results the plug-in gives.
 
 % SPDX-License-Identifier: BSD-3-Clause
 
-function [name, pieces, at] = split_call(caller, what, n, limit, plugin, nout, args)
+function [name, pieces, at, most] = split_call(caller, what, n, limit, plugin, nout, args)
   if ~isnumeric(n) || ~isscalar(n) || ~isreal(n) || ~(n >= 1) || n ~= fix(n) || isinf(n)
     error([caller ':' what], ['%s: the number of %s N must be a whole number of at ' ...
           'least 1, got %s'], caller, what, describe(n));
