@@ -13,8 +13,10 @@
 % Recipes (rational curves, derivatives of any order, surfaces, many curves, all cores)
 %   bsplinecurves - Recipes: rational curves, derivatives, surfaces and many curves.
 %
-% All cores (an m-file over the plug-ins and the host's parallel engine)
+% All cores and more machines (m-files over the plug-ins, the host's parallel engine and
+% the Slurm scheduler)
 %   curveparallel - Call a curve plug-in in parallel processes and join the results.
+%   curveslurm    - Call a curve plug-in as a Slurm job array and join the results.
 %
 % Trying them
 %   curvedemo     - Demonstrate the B-spline curve plug-ins on a sample curve.

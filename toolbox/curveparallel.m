@@ -49,7 +49,7 @@
 %     U = linspace(0, 3, 1e7);
 %     R = curveparallel(nproc, @curvepoint, 3, P, K, U);  % as curvepoint(3, P, K, U)
 %
-%   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, BSPLINECURVES.
+%   See also CURVESLURM, CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, BSPLINECURVES.
 
 % SPDX-License-Identifier: BSD-3-Clause
 
