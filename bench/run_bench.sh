@@ -65,4 +65,5 @@ fi
 
 echo "== in the host (load average $(load))"
 host_bench "'time', '$build/toolbox', '$results', '$results'"
+bash "$bench/slurm_bench.sh" "$build"
 echo "== load average $(load)"

@@ -353,11 +353,14 @@ end
 %!error <Four inputs required> curveslurm (tempname (), 2, @curvepoint, d, P, K)
 %!error <One output required> [R, S] = curveslurm (tempname (), 2, @curvepoint, d, P, K, U)
 
-% A submission that sbatch refuses (here: no cluster configured) comes back with what
-% sbatch said, and the files written for it are gone, so the folder can be used again.
+% A submission that sbatch refuses (here: an empty slurm.conf, which it rejects at once
+% and which keeps it from looking for a cluster) comes back with what sbatch said, and
+% the files written for it are gone, so the folder can be used again.
 %!test
 %! previous = getenv ("SLURM_CONF");
-%! setenv ("SLURM_CONF", fullfile (base, "no-such-slurm.conf"));
+%! conf = [tempname() ".conf"];
+%! fclose (fopen (conf, "w"));
+%! setenv ("SLURM_CONF", conf);
 %! unwind_protect
 %!   try
 %!     curveslurm (base, 2, @curvepoint, d, P, K, U);
@@ -368,7 +371,12 @@ end
 %!   end_try_catch
 %!   assert (numel (dir (base)), 2);
 %! unwind_protect_cleanup
-%!   setenv ("SLURM_CONF", previous);
+%!   if (isempty (previous))
+%!     unsetenv ("SLURM_CONF");
+%!   else
+%!     setenv ("SLURM_CONF", previous);
+%!   endif
+%!   delete (conf);
 %!   if (exist (base, "dir"))
 %!     rmdir (base);
 %!   endif
