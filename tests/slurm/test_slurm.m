@@ -89,14 +89,14 @@ function rejected(base, d, P, K, U)
 end
 check ("a rejected knot vector: the plug-in's error, and no job", @() rejected (base, d, P, K, U));
 
-% Submitted held and without waiting: the id comes back at once and reading fails with
-% curveslurm:result; a task that the plug-in then rejects (its piece replaced by single
-% values) ends the reading with the plug-in's identifier and message, once the job has
-% run.
-function held(base, d, P, K, U)
-  folder = fullfile (base, "held");
-  job = struct ("folder", folder, "sbatch", {{"--hold"}}, "wait", false);
-  id = curveslurm (job, 2, @curvepoint, d, P, K, U);
+% Submitted held (with the README's options besides) and without waiting: the id comes
+% back at once and reading fails with curveslurm:result; a task that the plug-in then
+% rejects (its piece of rows replaced by single values) ends the reading with the
+% plug-in's identifier and message, once the job has run.
+function held(base, d, Pall, K, X)
+  folder = fullfile (base, "later");
+  job = struct ("folder", folder, "sbatch", {{"--hold", "--time=30"}}, "wait", false);
+  id = curveslurm (job, 3, @curverefine, d, Pall, K, X);
   assert (! isempty (regexp (id, '^\d+$', "once")));
   assert (error_of (@() curveslurm (folder)).identifier, "curveslurm:result");
   piece = single (load (fullfile (folder, "piece_2.mat")).piece);
@@ -109,10 +109,10 @@ function held(base, d, P, K, U)
     endif
     pause (0.1);
   endfor
-  same_error (err, error_of (@() curvepoint (d, P, K, single (U))));
-  assert (err.identifier, "curvepoint:class");
+  same_error (err, error_of (@() curverefine (d, single (Pall), K, X)));
+  assert (err.identifier, "curverefine:class");
 end
-check ("held, read later, a task the plug-in rejects", @() held (base, d, P, K, U));
+check ("held, read later, a task the plug-in rejects", @() held (base, d, Pall, K, X));
 
 rmdir (base, "s");
 printf ("slurm: %d passed, %d failed\n", passed, failed);
