@@ -63,6 +63,9 @@ else
   echo "== SciPy: no python3 here imports scipy (Debian: python3-scipy); the table has no SciPy columns"
 fi
 
+echo "== degree elevation's errors measured on random curves (raise_accuracy)"
+"$results/raise_accuracy" || true
+
 echo "== in the host (load average $(load))"
 host_bench "'time', '$build/toolbox', '$results', '$results'"
 bash "$bench/slurm_bench.sh" "$build"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "host/arguments.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -85,8 +84,10 @@ void report(const char* fn, Kind kind, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  // The text goes through "%s", so nothing in it is taken as a format.
-  mexErrMsgIdAndTxt(identifier(fn, kind).text, "%s\n", message);
+  // The text goes through "%s", so nothing in it is taken as a format. No line feed at the
+  // end: MATLAB would keep it in err.message, Octave drops it, and without it both hosts
+  // hold the text itself (Octave after "<fn>: ").
+  mexErrMsgIdAndTxt(identifier(fn, kind).text, "%s", message);
   std::abort();  // the host's error routine does not return
 }
 
@@ -99,7 +100,7 @@ Number show(double x) {
   } else if (std::isinf(x)) {
     std::snprintf(n.text, sizeof n.text, x > 0 ? "Inf" : "-Inf");
   } else {
-    *std::to_chars(n.text, n.text + sizeof n.text - 1, x).ptr = '\0';
+    shortest_double(x, n.text, sizeof n.text);
   }
   return n;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "host/shortest_double.h"
 
 // The second part of every identifier "<plug-in>:<kind>". Callers catch these, so they are
 // part of the interface: kind_name gives each one's text, and no other place spells it.
@@ -48,7 +49,7 @@ struct HostMatrix {
 
 // A double as messages print it: "NaN", "Inf", "-Inf" or the value.
 struct Number {
-  char text[32];
+  char text[kShortestDoubleSize];
 };
 Number show(double x);
 

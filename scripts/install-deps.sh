@@ -19,6 +19,9 @@ test=(
   clang libclang-rt-14-dev   # sanitizer and libFuzzer builds
   valgrind                   # memcheck of the host tests
   g++-mingw-w64-x86-64       # the Windows cross-compile of every product source
+  libc++-dev libc++abi-dev   # the sources and unit tests against LLVM's libc++, as macOS has it
+  googletest                 # GoogleTest's sources, built with libc++ for those unit tests
+  g++-11                     # the oldest GCC that Debian offers, for MATLAB on Linux
   octave-parallel            # host tests that split work across processes
   slurmctld slurmd slurm-client munge   # the one-node Slurm cluster of the slurm test
   "${plots[@]}"              # the package test runs the demos' plots unseen

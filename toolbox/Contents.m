@@ -21,8 +21,10 @@
 % Trying them
 %   curvedemo     - Demonstrate the B-spline curve plug-ins on a sample curve.
 %
-% Building them from a source tree
+% Building them from a source tree, and checking a build
 %   build_plugins - Compile the B-spline curve plug-ins with the host's own mex command.
+%   plugin_flags  - Compiler flags that build the plug-ins with their documented bits.
+%   curvecheck    - Check a build of the B-spline curve plug-ins on their examples.
 %
 % A curve is its degree d, its control points P (DIM x NC, one column per point) and its
 % knot vector K (NC+D+1 non-decreasing values). Every plug-in checks its input before it

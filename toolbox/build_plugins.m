@@ -12,9 +12,12 @@
 %   function cache is refreshed afterwards, so a script can call the new plug-ins right
 %   after ADDPATH(OUTDIR), without a restart.
 %
-%   The compiler is told not to fuse multiplies and adds (-ffp-contract=off with GCC and
-%   Clang, /fp:strict with MSVC), so that results are the same bit for bit as in every
-%   other build.
+%   The flags follow the compiler that the host's mex is set up with (in MATLAB
+%   mex.getCompilerConfigurations('C++', 'Selected'), in Octave mkoctfile's CXX):
+%   C++17, and no fused multiplies and adds and no fast-math, in that compiler's own
+%   syntax (PLUGIN_FLAGS), so that results are the same bit for bit as in every other
+%   build. BUILD_PLUGINS prints the compiler and the flags first, and at its end how
+%   to check the build: CURVECHECK runs the plug-ins on their documented examples.
 %
 %   Example
 %     cd toolbox
@@ -22,7 +25,7 @@
 %     addpath(fullfile(tempdir, 'bspline'))
 %     curvepoint(2, [0 1 3; 0 2 0], [0 0 0 1 1 1], 0.5)
 %
-%   See also MEX, CURVEPOINT.
+%   See also MEX, PLUGIN_FLAGS, CURVECHECK, CURVEPOINT.
 
 % SPDX-License-Identifier: BSD-3-Clause
 
@@ -42,13 +45,16 @@ function build_plugins(outdir, root)
   if ~exist(outdir, 'dir')
     mkdir(outdir);
   end
+  [compiler, version] = selected_compiler();
+  [variable, flags, family] = plugin_flags(compiler, version);
+  fprintf('compiler: %s %s (%s): %s += %s\n', compiler, version, family, variable, flags);
   shared = [cpp_files(fullfile(root, 'kernel')), cpp_files(fullfile(root, 'host'))];
   for name = plugin_names(root)
     % A loaded plug-in is released first: writing over a library the host still maps
     % would take the session down, and the next call then loads the new one.
     clear(name{1});
     sources = [cpp_files(fullfile(root, 'plugins', name{1})), shared];
-    compile(name{1}, sources, root, outdir);
+    compile(name{1}, sources, root, outdir, variable, flags);
     help_file = fullfile(root, 'plugins', name{1}, [name{1} '.m']);
     if exist(help_file, 'file')
       copyfile(help_file, outdir);
@@ -56,21 +62,41 @@ function build_plugins(outdir, root)
     fprintf('built %s\n', fullfile(outdir, [name{1} '.' mexext]));
   end
   rehash();
+  fprintf(['check them: addpath(''%s''), then curvecheck (it prints a line per ' ...
+           'check and returns the failures)\n'], outdir);
 end
 
-function compile(name, sources, root, outdir)
+% The C++ compiler that the host's mex is set up with, by name and version.
+function [compiler, version] = selected_compiler()
   if exist('OCTAVE_VERSION', 'builtin')
-    % Octave's mex is mkoctfile --mex, which takes its compiler flags from CXXFLAGS.
-    saved = getenv('CXXFLAGS');
-    setenv('CXXFLAGS', '-O2 -std=c++17 -fno-fast-math -ffp-contract=off');
-    cleanup = onCleanup(@() setenv('CXXFLAGS', saved));
+    compiler = strtrim(mkoctfile('-p', 'CXX'));
+    [status, text] = system([compiler ' -dumpversion']);
+    version = '';
+    if status == 0
+      version = strtrim(text);
+    end
+    return;
+  end
+  cc = mex.getCompilerConfigurations('C++', 'Selected');
+  if isempty(cc)
+    error('build_plugins:compiler', ['build_plugins: mex has no C++ compiler set ' ...
+          'up: run mex -setup C++ and choose one']);
+  end
+  compiler = cc(1).Name;
+  version = cc(1).Version;
+end
+
+% Octave's mex is mkoctfile --mex, which takes its compiler flags from the environment;
+% MATLAB's mex takes them as NAME=$NAME FLAGS.
+function compile(name, sources, root, outdir, variable, flags)
+  if exist('OCTAVE_VERSION', 'builtin')
+    saved = getenv(variable);
+    setenv(variable, ['-O2 ' flags]);
+    cleanup = onCleanup(@() setenv(variable, saved));
     mex(['-I' root], '-o', fullfile(outdir, [name '.' mexext]), sources{:});
-  elseif ispc
-    mex('-R2017b', 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict', ['-I' root], ...
-        '-outdir', outdir, '-output', name, sources{:});
   else
-    mex('-R2017b', 'CXXFLAGS=$CXXFLAGS -std=c++17 -fno-fast-math -ffp-contract=off', ...
-        ['-I' root], '-outdir', outdir, '-output', name, sources{:});
+    mex('-R2017b', [variable '=$' variable ' ' flags], ['-I' root], ...
+        '-outdir', outdir, '-output', name, sources{:});
   end
 end
 

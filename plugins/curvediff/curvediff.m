@@ -22,14 +22,18 @@
 %   may jump), that control point is Inf or -Inf in each coordinate whose difference is
 %   non-zero and NaN where it is zero.
 %
-%   Errors have identifiers: curvediff:class (an argument is not a real, full double
-%   matrix), curvediff:degree (not a finite scalar, or below 1), curvediff:size (fewer
-%   than 2 control points, more than two dimensions, or more than 2^31-1 rows or
-%   columns), curvediff:knots (not a single row, not exactly NC+D+1 values, which also
-%   catches transposed control points, not finite, or decreasing). The counts are
-%   checked first, with messages that carry no identifier, shown as "error: curvediff:
-%   Three inputs required" and "error: curvediff: Two output required maximum"
-%   (err.message without the "error: ").
+%   Errors have identifiers: curvediff:class (an argument is not a real, full
+%   double matrix), curvediff:degree (not a finite scalar, or below 1),
+%   curvediff:size (fewer than 2 control points, more than two dimensions, or
+%   more than 2^31-1 rows or columns), curvediff:knots (not a single row, not
+%   exactly NC+D+1 values, which also catches transposed control points, not
+%   finite, or decreasing). A message says what was expected and what was given:
+%   CURVEDIFF(2, [0 1 2; 0 2 0], [0 0 1 1]) fails with curvediff:knots, and
+%   err.message is "knot vector needs exactly 6 values for 3 control points of
+%   degree 2, got 4" (in Octave after "curvediff: "). The counts are checked
+%   first, with messages that carry no identifier: "Three inputs required" and
+%   "Two output required maximum" (in Octave after "curvediff: "; in MATLAB with
+%   a line feed at the end).
 %
 %   Example
 %     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])

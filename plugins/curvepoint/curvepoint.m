@@ -25,13 +25,17 @@
 %   arithmetic at infinity) and the end control points for D = 0. A NaN parameter gives
 %   a NaN column (for D = 0, the last control point).
 %
-%   Errors have identifiers: curvepoint:class (an argument is not a real, full double
-%   matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
-%   curvepoint:knots (a matrix, too few, not finite, or decreasing), curvepoint:size
-%   (more than two dimensions, or more than 2^31-1 rows or columns). The counts are
-%   checked first, with messages that carry no identifier, shown as "error: curvepoint:
-%   Four inputs required" and "error: curvepoint: One output required" (err.message
-%   without the "error: ").
+%   Errors have identifiers: curvepoint:class (an argument is not a real, full
+%   double matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
+%   curvepoint:knots (a matrix, too few, not finite, or decreasing),
+%   curvepoint:size (more than two dimensions, or more than 2^31-1 rows or
+%   columns). A message says what was expected and what was given: with P and K
+%   of the example, CURVEPOINT(2, P, K(1:6), 0.5) fails with curvepoint:knots,
+%   and err.message is "knot vector needs at least 8 values for 5 control points
+%   of degree 2, got 6" (in Octave after "curvepoint: "). The counts are checked
+%   first, with messages that carry no identifier: "Four inputs required" and
+%   "One output required" (in Octave after "curvepoint: "; in MATLAB with a line
+%   feed at the end).
 %
 %   Example
 %     P = [0 1 3 4 5; 0 2 3 1 0];          % a planar quadratic with 5 control points
@@ -164,6 +168,7 @@ end
 %! end_try_catch
 %! assert (! isempty (err), "the call was not rejected");
 %! assert (err.identifier, "curvepoint:degree");
+%! assert (err.message, "curvepoint: degree 2 needs at least 3 control points, got 2");
 %! assert (curvepoint (2, P, K, 1), [2; 2.5]);
 
 % The help text answers.

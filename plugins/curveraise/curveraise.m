@@ -20,34 +20,39 @@
 %     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T more
 %         times. T = 0 gives K back, and P up to rounding.
 %
-%   Accuracy: for every accepted input with finite control points, the raised curve C'
-%   stays within 32*(D+T)*eps*max(abs(P(:))) of the input curve C at every parameter,
-%   where the distance is the largest coordinate difference max(abs(C(u) - C'(u))).
-%   Two methods, chosen from the input alone (so the same call always gives the same
-%   bits):
-%     - the published one-sweep degree elevation (Piegl and Tiller, The NURBS Book, A5.9),
-%       bit for bit, where D+T <= 37 and an error estimate of the sweep, worked out from
-%       the knots before anything else, is within a quarter of that bound: degrees up
-%       to 4 on evenly spread knots, and the example below;
-%     - elsewhere (random, uneven or close knots from degree 3 or so on, any D+T above
-%       37, Inf or NaN points, entries beyond 2^1000) a stable method: raising by one T times, each new point an
-%       average of points of refinements of the curve, all formed with weights in
-%       [0, 1]. Its error is proven to stay below sum over j = 1..T of
-%       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*max(abs(P(:))):
-%       14.4*(D+T) at most, under half the bound above; measured, it stays below 7 on
-%       random, uneven and close knots with multiplicities up to D, D+T up to 100.
-%   The stable method takes 0.6 to 1 times the sweep's time to raise by 1, and up to
-%   twice it to raise by 3 (it raises one degree at a time).
+%   Accuracy: for every accepted input with finite control points, the raised
+%   curve C' stays within 32*(D+T)*eps*M + 2^-1074 of the input curve C at every
+%   parameter, to first order in eps, where M = max(abs(P(:))) and the distance
+%   is the largest coordinate difference max(abs(C(u) - C'(u))). The last term,
+%   the smallest subnormal, counts only for points below 2^-900 in size. Finite
+%   points give finite results. Two methods, chosen from the input alone (so the
+%   same call always gives the same bits):
+%     - the published one-sweep degree elevation (Piegl and Tiller, The NURBS
+%       Book, A5.9), bit for bit, where D+T <= 37, every point is within 2^1000
+%       in size, and a bound of the sweep's rounding, worked out from the knots
+%       as it runs, stays within the bound above. One step of it is mended: its
+%       knot removal reads the knot it inverts against where the published sweep
+%       takes the last knot written, which leaves the curve where a knot value
+%       has at least two copies more than the value before it;
+%     - elsewhere a stable method: raising by one T times, each new point an
+%       average of points of refinements of the curve, all formed with weights
+%       in [0, 1]. Its error is proven to stay below the sum over j = 1..T of
+%       4*ceil((D+j-1)/j) + (3 + floor((D+j-2)/(j+1)))/2 units of eps*M, under
+%       half the bound above.
 %
-%   Errors have identifiers: curveraise:class (an argument is not a real, full double
-%   matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1, or above 100),
-%   curveraise:increment (not a finite scalar, negative, or D+T above 100),
-%   curveraise:knots (not a single row, too few, not finite, decreasing, not clamped, an
-%   end value more than D+1 times or an interior one more than D times),
-%   curveraise:size (more than two dimensions, a count beyond 2^31-1 or a result too
-%   large to hold). The counts are checked first, with messages that carry no
-%   identifier, shown as "error: curveraise: Four inputs required" and "error:
-%   curveraise: Maximum of two outputs required" (err.message without the "error: ").
+%   Errors have identifiers: curveraise:class (an argument is not a real, full
+%   double matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1,
+%   or above 100), curveraise:increment (not a finite scalar, negative, or D+T
+%   above 100), curveraise:knots (not a single row, too few, not finite,
+%   decreasing, not clamped, an end value more than D+1 times or an interior one
+%   more than D times), curveraise:size (more than two dimensions, a count
+%   beyond 2^31-1 or a result too large to hold). A message says what was
+%   expected and what was given: with P and K of the example, CURVERAISE(3, P,
+%   K, -1) fails with curveraise:increment, and err.message is "increment must
+%   be at least 0, got -1" (in Octave after "curveraise: "). The counts are
+%   checked first, with messages that carry no identifier: "Four inputs
+%   required" and "Maximum of two outputs required" (in Octave after
+%   "curveraise: "; in MATLAB with a line feed at the end).
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot
@@ -124,6 +129,27 @@ end
 %!assert (curveraise (3.9, P, K, 1.7), curveraise (3, P, K, 1))
 %!assert (curveraise (3, P, [K 2 3], 1), curveraise (3, P, K, 1))
 %!assert (size (curveraise (2, [0 1 3 4 5; 0 2 3 1 0], [0 0 0 1 2 3 3 3], 98)), [2 299])
+
+% The ends of the double range: finite points give finite results, on the curve; below
+% 2^-900 only the rounding of each result into the subnormal range is added.
+%!test
+%! K5 = [0 0 0 0 0 0.5 1 1 1 1 1];
+%! for s = [1, -1]
+%!   Q = curveraise (4, s * realmax * ones (1, 6), K5, 1);
+%!   assert (all (isfinite (Q)));
+%!   assert (abs (Q - s * realmax) <= 2 * eps (realmax));
+%! end
+%!test
+%! [Q, KQ] = curveraise (2, [0 1 3] * 2^-1070, [0 0 0 1 1 1], 1);
+%! assert (abs (Q - [0 2/3 5/3 3] * 2^-1070) <= 2^-1075);
+% A value standing two or more times more often than the one before it, at degree 10:
+% the same curve.
+%!test
+%! K10 = [zeros(1, 11), 0.25, 0.5 0.5 0.5, ones(1, 11)];
+%! P10 = sin (1:15);
+%! [Q, KQ] = curveraise (10, P10, K10, 1);
+%! u = linspace (0, 1, 201);
+%! assert (curvepoint (11, Q, KQ, u), curvepoint (10, P10, K10, u), 1e-12);
 
 % One or no result: the points only, to ans when none is asked for.
 %!test

@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The sweep is written once, over an algebra of points: Points runs it on the control
-// points, Estimates on their running error estimates (one number a point, and no knots or
-// points beyond the few that the removal reaches back to).
+// The sweep is written once, as a template over an algebra of points, and run with two:
+// Points on the control points themselves, Bounds on bounds of their rounding errors (one
+// number a point, from the knots alone). The operations an algebra provides:
+//   b(j), r(j), e(i), q(i)  the handle of point j of B, R, E or Q
+//   kh(i)                   knot i of Kh, read and written
+//   copy(to, from)          to = from
+//   load(to, i)             to = P[i]
+//   blend(to, w, x, y)      to = w x + (1 - w) y, coordinate by coordinate; to may be x
+//   insert(to, w, x, y)     the same, for a w in [0, 1] (the blends of knot insertion)
+//   elevate(lbz)            E[lbz..ph] = the segment B raised by t
+//   stored(q)               q was written to Q
+//   given_up()              the passes may stop: the result will not be used
 #include "plugins/curveraise/elevation_sweep.h"
 
 #include <algorithm>
@@ -42,13 +51,16 @@ struct Points {
   double* e(int i) const { return E[i]; }
   double* q(int i) const { return Q[i]; }
   double& kh(int i) const { return Kh[i]; }
-  void copy(double* to, const double* from) const { std::copy(from, from + dim, to); }
+  void copy(double* to, const double* from) const {
+    for (int k = 0; k < dim; ++k) to[k] = from[k];  // a loop: dim is mostly 1 to 3
+  }
   void load(double* to, int i) const { copy(to, P[i]); }
   // to = w*x + (1 - w)*y, coordinate by coordinate; to may be x.
   void blend(double* to, double w, const double* x, const double* y) const {
     const double v = 1.0 - w;
     for (int k = 0; k < dim; ++k) to[k] = w * x[k] + v * y[k];
   }
+  void insert(double* to, double w, const double* x, const double* y) const { blend(to, w, x, y); }
   // E[lbz..ph] from the segment; entries below lbz keep values of an earlier pass, which
   // never reach Q.
   void elevate(int lbz) const {
@@ -63,49 +75,58 @@ struct Points {
   bool given_up() const { return false; }
 };
 
-// The error estimates of the points, one double each. Q and Kh are rings of the last
-// kEstimateRing entries: removal reads back at most d - 2 points and 2 ph knots.
-constexpr int kEstimateRing = 128;
+// Bounds of the points' rounding errors, in units of eps max|P|, one double a point. Q and
+// Kh are rings of the last kRing entries: a pass reads back at most oldr <= d points of Q
+// and 2 ph knots of Kh (its removal spans kind - 1 - oldr .. kind + oldr), both below kRing
+// for every ph <= kExactBinomialDegree.
+constexpr unsigned kRing = 128;
+static_assert(2 * kExactBinomialDegree < kRing, "a removal reads past the kept bounds");
 
-struct Estimates {
+struct Bounds {
   int d, t, ph;
-  double* eB;      // d + 1
-  double* eR;      // d
-  double* eE;      // ph + 1
-  double* eQ;      // kEstimateRing
-  double* ring;    // kEstimateRing knots
+  double* eB;    // d + 1
+  double* eR;    // d
+  double* eE;    // ph + 1
+  double* eQ;    // kRing
+  double* ring;  // kRing knots
   double limit;
   mutable double worst;
-  mutable int newest;  // the highest point of Q estimated so far
   double* b(int j) const { return eB + j; }
   double* r(int j) const { return eR + j; }
   double* e(int i) const { return eE + i; }
-  double* q(int i) const {
-    if (newest - i >= kEstimateRing) worst = HUGE_VAL;  // an estimate no longer kept
-    newest = std::max(newest, i);
-    return eQ + i % kEstimateRing;
-  }
-  double& kh(int i) const { return ring[i % kEstimateRing]; }
+  double* q(int i) const { return eQ + (static_cast<unsigned>(i) & (kRing - 1)); }
+  double& kh(int i) const { return ring[static_cast<unsigned>(i) & (kRing - 1)]; }
   void copy(double* to, const double* from) const { *to = *from; }
   void load(double* to, int) const { *to = 0.0; }
+  // The computed blend fl(fl(w' x') + fl(v' y')), v' = fl(1 - w'), differs from the exact
+  // w x + v y by w (x' - x) + v (y' - y) (the errors carried), (w' - w)(x - y) + v d y
+  // (w' carries three roundings, two differences and a quotient: |w' - w| <= 3 eps |w|;
+  // v' one more, d; |x - y| <= 2 max|P|), and the products and the sum, one rounding each:
+  // |w| e_x + |v| e_y + 6|w| + |v| + (|w| + |v|) + 1.
   void blend(double* to, double w, const double* x, const double* y) const {
     const double aw = std::fabs(w);
     const double av = std::fabs(1.0 - w);
-    *to = aw * *x + av * *y + (aw + av);
+    *to = aw * *x + av * *y + (7.0 * aw + 2.0 * av + 1.0);
   }
+  // With w in [0, 1] the same bound is at most max(e_x, e_y) + 8.
+  void insert(double* to, double, const double* x, const double* y) const {
+    *to = std::max(*x, *y) + 8.0;
+  }
+  // Row i of the weights sums to one, each weight within three roundings of its value
+  // (1 / C(ph, i) and two products), and its n_i <= min(d, t) + 1 products and n_i - 1 sums
+  // (the first onto 0.0 is exact) round once each: the largest bound of B plus 3 + 1 +
+  // (n_i - 1) <= min(d, t) + 4.
   void elevate(int lbz) const {
     double from = 0.0;
-    for (int j = 0; j <= d; ++j) from = worse(from, eB[j]);
-    from = from + (d + 5) / 2.0;
+    for (int j = 0; j <= d; ++j) from = std::max(from, eB[j]);
+    from = from + (std::min(d, t) + 4);
     for (int i = lbz; i <= ph; ++i) eE[i] = from;
   }
-  // max(a, e), keeping a NaN once it has been met.
-  static double worse(double a, double e) { return std::isnan(e) || e > a ? e : a; }
-  void stored(double* e) const { worst = worse(worst, *e); }
+  void stored(double* e) const { worst = std::max(worst, *e); }
   bool given_up() const { return !(worst <= limit); }
 };
 
-// 2. The weights A[i][j] = C(d, j) C(t, i-j) / C(ph, i) of B[j] in point i of the elevated
+// The weights A[i][j] = C(d, j) C(t, i-j) / C(ph, i) of B[j] in point i of the elevated
 // segment, for max(0, i-t) <= j <= min(d, i); the second half mirrors the first. No other
 // entry is set or read.
 void elevation_weights(int d, int t, ColumnView A) {
@@ -125,7 +146,7 @@ void elevation_weights(int d, int t, ColumnView A) {
     for (int j = std::max(0, i - t); j <= std::min(d, i); ++j) A[i][j] = A[ph - i][d - j];
 }
 
-// 3. The first point and the ph + 1 copies of the start knot; the first segment.
+// The first point and the ph + 1 copies of the start knot; the first segment.
 template <class Alg>
 Sweep start(const Alg& w, const double* K) {
   w.load(w.q(0), 0);
@@ -143,7 +164,7 @@ Sweep start(const Alg& w, const double* K) {
   return s;
 }
 
-// 4.1 and 4.2. The run of equal knots that ends at b (exact comparison: only equal
+// The run of equal knots that ends at b (exact comparison: only equal
 // doubles are one knot value), and the range of E that this pass hands to Q.
 void scan_multiplicity(int d, int t, int m, const double* K, Sweep& s) {
   const int i0 = s.b;
@@ -157,7 +178,7 @@ void scan_multiplicity(int d, int t, int m, const double* K, Sweep& s) {
   s.rbz = s.r > 0 ? d + t - (s.r + 1) / 2 : d + t;
 }
 
-// 4.3. Inserts ub r times to split the segment off. k runs downward so that B[k-1] still
+// Inserts ub r times to split the segment off. k runs downward so that B[k-1] still
 // holds its value from the previous insertion when B[k] is formed. alpha: d values.
 template <class Alg>
 void split_segment(const Alg& w, const double* K, const Sweep& s, double* alpha) {
@@ -171,7 +192,7 @@ void split_segment(const Alg& w, const double* K, const Sweep& s, double* alpha)
   }
 }
 
-// 4.5. Removes ua oldr - 1 times from the junction with the previous segment. Reads Kh
+// Removes ua oldr - 1 times from the junction with the previous segment. Reads Kh
 // below kind and Q below cind only: values that earlier passes wrote.
 template <class Alg>
 void remove_knots(const Alg& w, const Sweep& s) {
@@ -179,8 +200,6 @@ void remove_knots(const Alg& w, const Sweep& s) {
   int first = s.kind - 2;
   int last = s.kind;
   const double den = s.ub - s.ua;
-  // From the last knot written before this pass appends its copies of ua.
-  const double bet = (s.ub - w.kh(s.kind - 1)) / den;
   for (int tr = 1; tr <= s.oldr - 1; ++tr) {
     int i = first;
     int j = last;
@@ -191,7 +210,13 @@ void remove_knots(const Alg& w, const Sweep& s) {
         w.blend(w.q(i), alf, w.q(i), w.q(i - 1));
         w.stored(w.q(i));
       }
-      const double gam = j - tr <= s.kind - w.ph + s.oldr ? (s.ub - w.kh(j - tr)) / den : bet;
+      // Knot j - tr (<= last - tr = kind - 1, so already written) is the one this removal
+      // step inverts against. The published sweep reads it only up to kind - ph + oldr and
+      // takes Kh[kind - 1] above, as if the t + mul copies of ua's left neighbour reached
+      // that far; where ua has two or more copies more than that neighbour it blends
+      // with the wrong knot and leaves the curve. Reading the knot itself gives the same
+      // bits wherever the shortcut holds.
+      const double gam = (s.ub - w.kh(j - tr)) / den;
       w.blend(w.e(kj), gam, w.e(kj), w.e(kj + 1));
       ++i;
       --j;
@@ -202,7 +227,7 @@ void remove_knots(const Alg& w, const Sweep& s) {
   }
 }
 
-// 4.6 and 4.7. ph - oldr copies of ua (none in the first pass), then E[lbz..rbz].
+// ph - oldr copies of ua (none in the first pass), then E[lbz..rbz].
 template <class Alg>
 void append_output(const Alg& w, Sweep& s) {
   if (s.a != w.d)
@@ -213,7 +238,7 @@ void append_output(const Alg& w, Sweep& s) {
   }
 }
 
-// 4.8. The next segment: the inserted points R[0..r-1], then the control points up to b.
+// The next segment: the inserted points R[0..r-1], then the control points up to b.
 // After the last pass, the ph + 1 copies of the end knot (kind itself is not advanced).
 template <class Alg>
 void next_segment(const Alg& w, int m, Sweep& s) {
@@ -228,7 +253,7 @@ void next_segment(const Alg& w, int m, Sweep& s) {
   }
 }
 
-// 3 to 5: the passes, one per distinct knot value after the first, until the algebra gives
+// The passes, one per distinct knot value after the first, until the algebra gives
 // up. Returns nh.
 template <class Alg>
 int sweep(const Alg& w, int nc, const double* K, double* alpha) {
@@ -245,19 +270,18 @@ int sweep(const Alg& w, int nc, const double* K, double* alpha) {
   return s.mh - w.ph - 1;
 }
 
-}  // namespace
-
-int elevation_sweep(int d, const double* P, int dim, int nc, const double* K, int t, double* Q,
-                    double* Kh) {
+// The views, then A, B, E and R, then alpha, taken once; f(points, alpha) runs the sweep;
+// all released in that order.
+template <class F>
+int with_points(int d, const double* P, int dim, int nc, int t, double* Q, double* Kh, F f) {
   const int ph = d + t;
-  // 1. Set-up: the views, then A, B, E and R, then alpha.
   Points w{d, t, ph, dim, column_view(P, dim, nc),
            column_view(Q, dim, static_cast<int>((static_cast<long long>(t) + 1) * nc)),
            column_matrix(d + 1, ph + 1), column_matrix(dim, d + 1), column_matrix(dim, ph + 1),
            column_matrix(dim, d + 1), Kh};
   double* alpha = static_cast<double*>(mxMalloc(static_cast<std::size_t>(d) * sizeof(double)));
-  elevation_weights(d, t, w.A);  // 2.
-  const int nh = sweep(w, nc, K, alpha);
+  elevation_weights(d, t, w.A);
+  const int nh = f(w, alpha);
   free_column_view(w.P);
   free_column_view(w.Q);
   free_column_matrix(w.A);
@@ -268,17 +292,80 @@ int elevation_sweep(int d, const double* P, int dim, int nc, const double* K, in
   return nh;
 }
 
-double sweep_estimate(int d, int nc, const double* K, int t, double limit) {
+// The bounds' scratch, with room for alpha after the knot ring: one block, released by
+// release_bounds.
+Bounds take_bounds(int d, int t, double limit) {
   const int ph = d + t;
-  const std::size_t doubles = (d + 1) + d + (ph + 1) + 2 * kEstimateRing + d;
+  const std::size_t doubles = (d + 1) + d + (ph + 1) + 2 * kRing + d;  // and alpha
   double* block = static_cast<double*>(mxMalloc(doubles * sizeof(double)));
-  Estimates w{d, t, ph, block, nullptr, nullptr, nullptr, nullptr, limit, 0.0, 0};
-  w.eR = w.eB + d + 1;
-  w.eE = w.eR + d;
-  w.eQ = w.eE + ph + 1;
-  w.ring = w.eQ + kEstimateRing;
-  double* alpha = w.ring + kEstimateRing;
-  sweep(w, nc, K, alpha);
-  mxFree(block);
+  Bounds w{d, t, ph, block, block + d + 1, block + 2 * d + 1, block + 2 * d + ph + 2, nullptr,
+           limit, 0.0};
+  w.ring = w.eQ + kRing;
+  return w;
+}
+void release_bounds(const Bounds& w) { mxFree(w.eB); }
+
+// A point of Q, B, E or R and the bound of its error.
+struct Both {
+  double* p;
+  double* e;
+};
+
+// The points and their bounds in one run: every weight formed once for both.
+struct Certified {
+  const Points& pts;
+  const Bounds& bnd;
+  int d, t, ph;
+  Both b(int j) const { return {pts.b(j), bnd.b(j)}; }
+  Both r(int j) const { return {pts.r(j), bnd.r(j)}; }
+  Both e(int i) const { return {pts.e(i), bnd.e(i)}; }
+  Both q(int i) const { return {pts.q(i), bnd.q(i)}; }
+  double& kh(int i) const { return pts.kh(i); }
+  void copy(Both to, Both from) const {
+    pts.copy(to.p, from.p);
+    bnd.copy(to.e, from.e);
+  }
+  void load(Both to, int i) const {
+    pts.load(to.p, i);
+    bnd.load(to.e, i);
+  }
+  void blend(Both to, double w, Both x, Both y) const {
+    pts.blend(to.p, w, x.p, y.p);
+    bnd.blend(to.e, w, x.e, y.e);
+  }
+  void insert(Both to, double w, Both x, Both y) const {
+    pts.insert(to.p, w, x.p, y.p);
+    bnd.insert(to.e, w, x.e, y.e);
+  }
+  void elevate(int lbz) const {
+    pts.elevate(lbz);
+    bnd.elevate(lbz);
+  }
+  void stored(Both q) const { bnd.stored(q.e); }
+  bool given_up() const { return bnd.given_up(); }
+};
+
+}  // namespace
+
+int elevation_sweep(int d, const double* P, int dim, int nc, const double* K, int t, double* Q,
+                    double* Kh) {
+  return with_points(d, P, dim, nc, t, Q, Kh,
+                     [&](const Points& w, double* alpha) { return sweep(w, nc, K, alpha); });
+}
+
+double certified_sweep(int d, const double* P, int dim, int nc, const double* K, int t,
+                       double limit, int* nh, double* Q, double* Kh) {
+  const Bounds bounds = take_bounds(d, t, limit);
+  *nh = with_points(d, P, dim, nc, t, Q, Kh, [&](const Points& w, double* alpha) {
+    return sweep(Certified{w, bounds, d, t, d + t}, nc, K, alpha);
+  });
+  release_bounds(bounds);
+  return bounds.worst;
+}
+
+double sweep_estimate(int d, int nc, const double* K, int t, double limit) {
+  const Bounds w = take_bounds(d, t, limit);
+  sweep(w, nc, K, w.ring + kRing);
+  release_bounds(w);
   return w.worst;
 }

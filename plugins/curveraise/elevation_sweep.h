@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The published one-sweep degree elevation, and the running estimate of its rounding.
+// The published one-sweep degree elevation, and a bound of its rounding errors.
 #pragma once
 
 // The same curve written with degree ph = d + t by the one-sweep elevation through Bezier
 // segments (Piegl and Tiller, The NURBS Book, A5.9): each pass splits the next segment off
 // by knot insertion, raises it with the binomial weights, removes the knots that the
-// previous pass inserted and appends the finished points. Its knot removal blends with
+// previous pass inserted and appends the finished points. One step is mended: the removal
+// reads the knot it inverts against where the published sweep takes the last knot written,
+// which is the same knot unless ua has two or more copies more than the value before it
+// (the published sweep then leaves the curve). So in exact arithmetic the result is the
+// raised curve for every input that meets the preconditions. Its knot removal blends with
 // weights above 1 (they grow as neighbouring knots come close), so rounding is amplified
-// from pass to pass: raise_degree uses its result only where sweep_estimate vouches for it.
+// from pass to pass: raise_degree uses its result only where sweep_estimate bounds it.
 //   P   dim x nc, column-major          K   knots; exactly K[0..nc+d] are read
 //   Q   room for dim x nc*(t+1)         Kh  room for nc + d + 1 + t*(s + 2) knots
 // Needs d + t <= kExactBinomialDegree (binomial.h) and raise_degree's preconditions.
@@ -16,12 +20,25 @@
 int elevation_sweep(int d, const double* P, int dim, int nc, const double* K, int t, double* Q,
                     double* Kh);
 
-// The sweep's running error estimate, in units of eps max|P|, from the knots alone: every
-// point starts exact, a blend w x + v y of the sweep gives |w| e_x + |v| e_y + |w| + |v| (one
-// unit of rounding per unit of weight; the weights' own rounding is left to the margin
-// between the certified quarter and the whole accuracy bound), and an elevated point the
-// largest estimate of its segment plus (d + 5) / 2. Returns the largest estimate any point
-// of Q has had, or the first one above limit (or NaN): the passes after it are not run.
-// A removal that reaches back further than the estimates kept (kEstimateRing points, on
-// every curve tried at most d - 2) counts as infinite. Scratch: one block.
+// A bound, in units of eps max|P| (eps = 2^-52), of max_i |Q'_i - Q_i|, Q' the points that
+// elevation_sweep computes and Q the exact ones, from the knots alone: the largest of the
+// bounds that the sweep, run on the bounds, gives its points. Every point starts exact and
+// each operation maps the bounds of its operands to a bound of its result (the reasons
+// stand at Bounds in the source): a blend w x + (1 - w) y gives |w| e_x + |1 - w| e_y + 7|w|
+// + 2|1 - w| + 1, an elevated point the largest bound of its segment plus its number of
+// terms + 3. It holds to first order in eps, under these premises: the knots meet the
+// preconditions; d + t <= kExactBinomialDegree, so that the binomials are exact; and no
+// operation overflows or falls below the normal range (raise_degree sees to both). Each
+// rounding is counted as eps, twice the unit roundoff, which also covers the second-order
+// terms. As every B-spline basis is non-negative and sums to one, max |C(u) - C'(u)| over
+// the parameter range is at most the same bound. Stops at the first bound above limit and
+// returns it (the passes after it are not run). Scratch: one block.
 double sweep_estimate(int d, int nc, const double* K, int t, double limit);
+
+// elevation_sweep and sweep_estimate in one run, each weight formed once for both: Q, Kh
+// and *nh as elevation_sweep gives them, and the bound as sweep_estimate gives it. Where
+// the bound goes above limit the passes stop: Q, Kh and *nh are then incomplete, for the
+// caller to discard. Scratch: the bounds' block, then elevation_sweep's; elevation_sweep's
+// released as there, then the bounds' block.
+double certified_sweep(int d, const double* P, int dim, int nc, const double* K, int t,
+                       double limit, int* nh, double* Q, double* Kh);

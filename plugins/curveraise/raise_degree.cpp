@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "plugins/curveraise/raise_degree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
+#include "host/host.h"
 #include "plugins/curveraise/binomial.h"
 #include "plugins/curveraise/elevation_sweep.h"
 #include "plugins/curveraise/stable_raise.h"
@@ -21,24 +23,62 @@ double largest_magnitude(const double* P, std::size_t count) {
   return m;
 }
 
+// The promise in units of eps max|P|.
+double promise(int d, int t) { return kPromiseFactor * (d + t); }
+
+// Whether the sweep may be tried: its binomials exact, its points finite and in range.
+// Written so that NaN fails it.
+bool sweep_allowed(int d, int t, double scale) {
+  return d + t <= kExactBinomialDegree && scale <= kTrustedScale;
+}
+
+// The method chosen and run on points whose max|P| is scale.
+int raise_chosen(int d, const double* P, int dim, int nc, const double* K, int t, double scale,
+                 double* Q, double* Kh) {
+  if (sweep_allowed(d, t, scale)) {
+    int nh = 0;
+    if (certified_sweep(d, P, dim, nc, K, t, promise(d, t), &nh, Q, Kh) <= promise(d, t))
+      return nh;
+  }
+  return stable_raise(d, P, dim, nc, K, t, Q, Kh);
+}
+
+// The method chosen (or the stable method) run on P times 2^shift, the result scaled back and
+// kept within +-scale; the end points are P's own, as on every path.
+int raise_scaled(int d, const double* P, int dim, int nc, const double* K, int t, double scale,
+                 int shift, bool stable, double* Q, double* Kh) {
+  const std::size_t count = static_cast<std::size_t>(dim) * nc;
+  double* S = static_cast<double*>(mxMalloc(count * sizeof(double)));
+  for (std::size_t i = 0; i < count; ++i) S[i] = std::ldexp(P[i], shift);
+  const int nh = stable ? stable_raise(d, S, dim, nc, K, t, Q, Kh)
+                        : raise_chosen(d, S, dim, nc, K, t, std::ldexp(scale, shift), Q, Kh);
+  mxFree(S);
+  const std::size_t out = static_cast<std::size_t>(dim) * (nh + 1);
+  for (std::size_t i = 0; i < out; ++i) Q[i] = std::clamp(std::ldexp(Q[i], -shift), -scale, scale);
+  std::copy(P, P + dim, Q);
+  std::copy(P + count - dim, P + count, Q + out - dim);
+  return nh;
+}
+
 }  // namespace
 
-// Every comparison is written so that NaN fails it: NaN points and NaN estimates take the
-// stable method.
 RaisePath raise_path(int d, const double* P, int dim, int nc, const double* K, int t) {
-  if (d + t > kExactBinomialDegree) return RaisePath::Stable;
   const double scale = largest_magnitude(P, static_cast<std::size_t>(dim) * nc);
-  if (!(scale <= kTrustedScale)) return RaisePath::Stable;
-  const double certified = kCertifiedShare * kPromiseFactor * (d + t);
-  return sweep_estimate(d, nc, K, t, certified) <= certified ? RaisePath::Sweep
-                                                            : RaisePath::Stable;
+  if (!sweep_allowed(d, t, scale)) return RaisePath::Stable;
+  return sweep_estimate(d, nc, K, t, promise(d, t)) <= promise(d, t) ? RaisePath::Sweep
+                                                                     : RaisePath::Stable;
 }
 
 int raise_degree(int d, const double* P, int dim, int nc, const double* K, int nk, int t,
                  int* nh, double* Q, double* Kh) {
   static_cast<void>(nk);  // it sized Kh; both methods read exactly K[0..nc+d]
-  *nh = raise_path(d, P, dim, nc, K, t) == RaisePath::Sweep
-            ? elevation_sweep(d, P, dim, nc, K, t, Q, Kh)
-            : stable_raise(d, P, dim, nc, K, t, Q, Kh);
+  const double scale = largest_magnitude(P, static_cast<std::size_t>(dim) * nc);
+  const bool finite = std::isfinite(scale);
+  if (finite && scale > kTrustedScale)
+    *nh = raise_scaled(d, P, dim, nc, K, t, scale, -kLargeShift, true, Q, Kh);
+  else if (scale > 0.0 && scale < kSmallScale)
+    *nh = raise_scaled(d, P, dim, nc, K, t, scale, kSmallShift, false, Q, Kh);
+  else
+    *nh = raise_chosen(d, P, dim, nc, K, t, scale, Q, Kh);
   return 0;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Degree elevation of a clamped B-spline curve: the published sweep where it is certified,
-// the stable method elsewhere.
+// Degree elevation of a clamped B-spline curve: the published sweep where its error bound
+// is within the promise, the stable method elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +12,28 @@ constexpr std::int64_t raise_room(std::int64_t count, int t) {
   return (std::int64_t{t} + 1) * count;
 }
 
-// The accuracy promise: max |C(u) - C'(u)| <= kPromiseFactor (d + t) eps max|P| over the
-// parameter range, |.| the largest coordinate difference, max|P| the largest |entry| of P
-// and eps = kEpsilon.
+// The accuracy promise, to first order in eps = kEpsilon:
+//   max |C(u) - C'(u)| <= kPromiseFactor (d + t) eps max|P| + kSubnormalTerm
+// over the parameter range, |.| the largest coordinate difference, max|P| the largest
+// |entry| of P. The absolute term, the smallest subnormal, covers the rounding of a result
+// into the subnormal range (at most half of it), which no bound relative to max|P| can
+// hold; it is needed only where max|P| < kSmallScale.
 constexpr double kPromiseFactor = 32.0;
 constexpr double kEpsilon = 0x1p-52;
-// The sweep's result is returned where its running estimate is within this share of the
-// promise; the rest of the promise covers what the estimate leaves out (the rounding of
-// the weights themselves).
-constexpr double kCertifiedShare = 0.25;
-// Up to this max|P| no blend that the estimate accepts (weights at most
-// kCertifiedShare * kPromiseFactor * 37 in size) can overflow.
+constexpr double kSubnormalTerm = 0x1p-1074;
+// Up to this max|P| no blend of the sweep whose bound is within the promise (weights at
+// most kPromiseFactor * kExactBinomialDegree / 7 in size) can overflow.
 constexpr double kTrustedScale = 0x1p1000;
+// Finite points whose max|P| lies beyond kTrustedScale are raised by the stable method as P
+// times 2^-kLargeShift, and points whose max|P| lies below kSmallScale (by the method chosen
+// as for any other) as P times 2^kSmallShift, so that no operation overflows or leaves the
+// normal range. The result is scaled back (exact, but for the final rounding into the
+// subnormal range) and kept within [-max|P|, max|P|], where every exact point lies. Where no
+// operation would overflow or leave the normal range, scaling by a power of two changes no
+// bit.
+constexpr int kLargeShift = 64;
+constexpr double kSmallScale = 0x1p-900;
+constexpr int kSmallShift = 900;
 
 // The same curve written with degree ph = d + t: every distinct knot value gains t copies,
 // and nh + 1 = nc + t*(s + 1) control points come out, s the number of distinct interior
@@ -31,11 +41,9 @@ constexpr double kTrustedScale = 0x1p1000;
 // bits on every build):
 //  - the published one-sweep elevation (elevation_sweep.h), bit for bit, where d + t <=
 //    kExactBinomialDegree, every point is finite with max|P| <= kTrustedScale, and the
-//    sweep's running estimate, computed from the knots before anything else, is within
-//    kCertifiedShare of the promise;
+//    sweep's error bound (sweep_estimate), run with the sweep, stays within the promise;
 //  - otherwise the stable method (stable_raise.h), whose proven bound is within the
-//    promise for every accepted input (measured: at most 7 eps max|P| on random, uneven
-//    and close knots with multiplicities up to d, d + t up to 100).
+//    promise for every accepted input.
 //   P   dim x nc control points, column-major     K   knots; exactly K[0..nc+d] are read
 //   nk  knot count as the entry measured it (sizes Kh; not read here)
 //   nh  receives the index of the last new control point
@@ -48,6 +56,6 @@ constexpr double kTrustedScale = 0x1p1000;
 int raise_degree(int d, const double* P, int dim, int nc, const double* K, int nk, int t,
                  int* nh, double* Q, double* Kh);
 
-// Which method raise_degree takes for an input.
+// Which method raise_degree takes for an input (the sweep's bound computed alone).
 enum class RaisePath { Sweep, Stable };
 RaisePath raise_path(int d, const double* P, int dim, int nc, const double* K, int t);

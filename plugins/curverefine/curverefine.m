@@ -22,15 +22,19 @@
 %     KR  1 x (NK+NX): K and X merged in non-decreasing order.
 %   With one result or none, only Q is returned.
 %
-%   Errors have identifiers: curverefine:class (an argument is not a real, full double
-%   matrix), curverefine:degree (not a finite scalar, or outside 0..NC-1),
-%   curverefine:knots (not a single row, not exactly NC+D+1 values, not finite, or
-%   decreasing), curverefine:newknots (NaN, out of order, or outside the parameter
-%   range), curverefine:size (more than two dimensions, or more than 2^31-1 rows or
-%   columns, in an argument or a result). The counts are checked first, with messages
-%   that carry no identifier, shown as "error: curverefine: Four inputs required" and
-%   "error: curverefine: Maximum of two outputs required" (err.message without the
-%   "error: ").
+%   Errors have identifiers: curverefine:class (an argument is not a real, full
+%   double matrix), curverefine:degree (not a finite scalar, or outside
+%   0..NC-1), curverefine:knots (not a single row, not exactly NC+D+1 values,
+%   not finite, or decreasing), curverefine:newknots (NaN, out of order, or
+%   outside the parameter range), curverefine:size (more than two dimensions, or
+%   more than 2^31-1 rows or columns, in an argument or a result). A message
+%   says what was expected and what was given: with P and K of the example,
+%   CURVEREFINE(3, P, K, 1.5) fails with curverefine:newknots, and err.message
+%   is "new knots must lie within the parameter range [0, 1], but new knot 1 is
+%   1.5" (in Octave after "curverefine: "). The counts are checked first, with
+%   messages that carry no identifier: "Four inputs required" and "Maximum of
+%   two outputs required" (in Octave after "curverefine: "; in MATLAB with a
+%   line feed at the end).
 %
 %   Example
 %     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with 5 control points

@@ -35,9 +35,9 @@ TEST(CurveraisePaths, EachPathReleasesItsBlocksInOrderAndWritesEveryResult) {
               std::vector<double>(21, 0.0), raise_blocks(false, RaiseMethod::Stable), 21 + 18};
   bezier.K.insert(bezier.K.end(), 21, 1.0);
   const Case cases[] = {
-      close_knots("estimated, the sweep", 3, 0, raise_blocks(true, RaiseMethod::Sweep)),
-      close_knots("estimated, the stable method", 5, 3, raise_blocks(true, RaiseMethod::Stable)),
-      close_knots("estimated, copied", 12, 0, raise_blocks(true, RaiseMethod::Copy)),
+      close_knots("tried, the sweep", 3, 0, raise_blocks(true, RaiseMethod::Sweep)),
+      close_knots("tried, then the stable method", 5, 3, raise_blocks(true, RaiseMethod::Stable)),
+      close_knots("tried, then copied", 12, 0, raise_blocks(true, RaiseMethod::Copy)),
       bezier,
   };
   const standin::Plugin& plugin = entry::plugin("curveraise");

@@ -264,8 +264,10 @@ inline void check_call(const standin::Call& call, const Input& input) {
   if (call.stray_arrays) fail("a created array was neither stored nor destroyed");
   if (!call.misuse.empty()) fail(call.misuse.front().c_str());
   if (call.failed) {
-    if (call.message.empty() || call.message.back() != '\n')
-      fail("an error message without its line feed");
+    // A count message (no identifier) ends in a line feed, an identified one does not.
+    const bool line_feed = !call.message.empty() && call.message.back() == '\n';
+    if (call.message.empty() || line_feed != call.id.empty())
+      fail("an error message that ends wrong (a line feed only after a count message)");
     return;
   }
   if (!call.slots[0]) fail("slot 0 left empty");

@@ -314,6 +314,9 @@ std::size_t Call::count(Service service) const {
 }
 
 Plugin::Plugin(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  name_ = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name_ = name_.substr(0, name_.find('.'));
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) throw std::runtime_error(std::string("cannot load plug-in: ") + dlerror());
   entry_ = reinterpret_cast<void (*)(int, mxArray*[], int, const mxArray*[])>(
@@ -339,6 +342,7 @@ Call Plugin::call(int nlhs, const std::vector<const mxArray*>& args) const {
   std::vector<const mxArray*> argv(args);
 
   Call call;
+  call.function = name_;
   try {
     entry_(nlhs, slots.data(), static_cast<int>(argv.size()), argv.data());
   } catch (const HostError& error) {
@@ -369,6 +373,14 @@ Call Plugin::call(int nlhs, const std::vector<const mxArray*>& args) const {
   call.warnings = state.warnings;
   call.misuse = state.misuse;
   return call;
+}
+
+std::string matlab_message(const Call& call) { return call.message; }
+
+std::string octave_message(const Call& call) {
+  std::string text = call.message;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return call.function + ": " + text;
 }
 
 }  // namespace standin

@@ -88,6 +88,7 @@ struct Warning {
 
 // One plug-in call as the host saw it.
 struct Call {
+  std::string function;         // the plug-in's name, as the host calls it
   bool failed = false;          // the call ended on an error message
   std::string id;               // its identifier ("" for mexErrMsgTxt)
   std::string message;          // its text, as the plug-in passed it
@@ -102,6 +103,12 @@ struct Call {
   std::size_t count(Service service) const;
 };
 
+// err.message as each host forms it from the text of the error that ended the call.
+// MATLAB keeps the text as the plug-in passed it, a line feed at its end too; Octave puts
+// "<plug-in>: " before it and drops one line feed at its end.
+std::string matlab_message(const Call& call);
+std::string octave_message(const Call& call);
+
 class Plugin {
  public:
   explicit Plugin(const std::string& path);
@@ -112,6 +119,7 @@ class Plugin {
   Call call(int nlhs, const std::vector<const mxArray*>& args) const;
 
  private:
+  std::string name_;
   void* handle_;
   void (*entry_)(int, mxArray*[], int, const mxArray*[]);
 };

@@ -128,7 +128,7 @@ inline std::vector<Rejection> wrong_class_rejections(const std::string& plugin, 
       for (OtherClass& other : other_classes(r, c))
         rows.push_back({other.name + " " + a.name + shape,
                         valid().with(slot, std::move(other.array)), plugin + ":class",
-                        message + other.name + "\n"});
+                        message + other.name});
     }
   }
   return rows;
@@ -155,12 +155,12 @@ inline std::vector<Rejection> scalar_rejections(const std::string& plugin, Args 
       const std::string shape = std::to_string(r) + "x" + std::to_string(c);
       rows.push_back({name + " " + shape,
                       valid().with(slot, standin::matrix(r, c, std::vector<double>(r * c, x))), id,
-                      name + " must be a scalar, got a " + shape + " matrix\n"});
+                      name + " must be a scalar, got a " + shape + " matrix"});
     }
     for (const auto& [value, shown] : values)
       rows.push_back({name + " " + shown, valid().with(slot, standin::scalar(value)), id,
                       name + " must be finite and from -2147483648 to 2147483647 once truncated "
-                      "toward zero, got " + shown + "\n"});
+                      "toward zero, got " + shown});
   }
   return rows;
 }

@@ -131,7 +131,6 @@ TEST_F(CurveraiseAccuracyTest, RandomCurvesStayWithinTheBound) {
   const raise_test::Gaps gaps[] = {raise_test::Gaps::Random, raise_test::Gaps::ClosePair,
                                    raise_test::Gaps::Decades};
   int stable = 0;
-  double worst = 0.0;
   for (int trial = 0; trial < 300; ++trial) {
     const int d = trial < 120 ? 1 + rng.below(12) : 1 + rng.below(97);
     const int t = rng.below(std::min(10, 100 - d) + 1);
@@ -145,13 +144,10 @@ TEST_F(CurveraiseAccuracyTest, RandomCurvesStayWithinTheBound) {
     EXPECT_LE(e, promise(c, t));
     if (r.path == RaisePath::Stable) {
       ++stable;
-      worst = std::max(worst, e);
       EXPECT_LE(e, stable_raise_bound(d, t));
     }
   }
   EXPECT_GT(stable, 250);
-  // What the README and the help state as measured.
-  EXPECT_LE(worst, 7.0);
   for (int d : {3, 4, 5, 6, 8, 10, 12, 15, 20, 30, 50, 80, 97})
     for (int t : {0, 1, 3}) {
       if (d + t > kLogFactorialTable) continue;
@@ -175,29 +171,92 @@ TEST_F(CurveraiseAccuracyTest, ExtremeScalesStayWithinTheBound) {
       }
 }
 
-// The cubic over 0 0 0 0 a 1 1 1 1 raised by 2: the sweep's running estimate grows as a
-// nears 0 (the removal weight is 1/a), and crosses the certified quarter, 40, between the
-// two rows below.
+// The cubic over 0 0 0 0 a 1 1 1 1 raised by 2: the sweep's error bound grows as a nears 0
+// (the removal weight is 1/a), and crosses the promise, 160, between the two rows below.
 fixture::Curve cubic_with_knot(double a) {
   fixture::Curve c = fixture::cubic_one_knot();
   c.K[4] = a;
   return c;
 }
-constexpr double kInside = 0.298;
-constexpr double kOutside = 0.2975;
+constexpr double kInside = 0.2128;
+constexpr double kOutside = 0.2127;
 
-TEST_F(CurveraiseAccuracyTest, TheEstimateDecidesAtTheQuarter) {
-  const double quarter = kCertifiedShare * kPromiseFactor * 5;
+TEST_F(CurveraiseAccuracyTest, TheBoundDecidesAtThePromise) {
+  const double promise = kPromiseFactor * 5;
   const fixture::Curve inside = cubic_with_knot(kInside);
   const fixture::Curve outside = cubic_with_knot(kOutside);
   const double e_in = sweep_estimate(3, 5, inside.K.data(), 2, HUGE_VAL);
   const double e_out = sweep_estimate(3, 5, outside.K.data(), 2, HUGE_VAL);
-  EXPECT_LE(e_in, quarter);
-  EXPECT_GT(e_out, quarter);
-  EXPECT_GT(e_in, 0.99 * quarter);  // just inside
-  EXPECT_LT(e_out, 1.01 * quarter);  // just outside
-  // Given a limit, the estimate stops at the first value above it.
+  EXPECT_LE(e_in, promise);
+  EXPECT_GT(e_out, promise);
+  EXPECT_GT(e_in, 0.999 * promise);  // just inside
+  EXPECT_LT(e_out, 1.001 * promise);  // just outside
+  // Given a limit, the bound stops at the first value above it.
   EXPECT_GT(sweep_estimate(3, 5, outside.K.data(), 2, 1.0), 1.0);
+}
+
+// The sweep alone on c by t, in the room the entry gives.
+raise_test::Result sweep_alone(const fixture::Curve& c, int t) {
+  std::vector<double> Q(static_cast<size_t>(raise_room(c.nc, t)) * c.dim);
+  std::vector<double> K(static_cast<size_t>(raise_room(static_cast<int>(c.K.size()), t)));
+  const int nh = elevation_sweep(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(), K.data());
+  Q.resize(static_cast<size_t>(c.dim) * (nh + 1));
+  K.resize(static_cast<size_t>(nh) + c.d + t + 2);
+  return {nh, RaisePath::Sweep, Q, K};
+}
+
+// The sweep alone raises every accepted curve, its error within its bound wherever the
+// bound is small enough for first order to rule (below 1e6: its neglected terms are then
+// below 1e-9 of it). The rows put an interior value with two or more copies more than
+// the value before it, where the published sweep took a wrong knot (the first is d = 10,
+// t = 1, knots 0.25 0.5 0.5 0.5: off by the size of the curve); the random curves, with
+// knot gaps from 0.05 to 1 and multiplicities 1..d, put such pairs anywhere.
+TEST_F(CurveraiseAccuracyTest, TheSweepStaysWithinItsBound) {
+  struct Row {
+    int d, t;
+    std::vector<int> runs;  // multiplicities of the interior values, spread evenly
+  };
+  const Row rows[] = {{10, 1, {1, 3}}, {11, 1, {1, 4}}, {13, 2, {1, 1, 3}}, {16, 1, {3, 5}},
+                      {16, 3, {1, 5}}, {20, 2, {2, 9, 1, 6}}, {30, 7, {1, 12, 2}}};
+  std::vector<fixture::Curve> curves;
+  std::vector<int> increments;
+  for (const Row& row : rows) {
+    fixture::Curve c{row.d, 2, 0, {}, std::vector<double>(row.d + 1, 0.0)};
+    for (size_t i = 0; i < row.runs.size(); ++i)
+      c.K.insert(c.K.end(), row.runs[i], (i + 1.0) / (row.runs.size() + 1));
+    c.nc = static_cast<int>(c.K.size());
+    c.K.insert(c.K.end(), row.d + 1, 1.0);
+    for (int i = 0; i < 2 * c.nc; ++i) c.P.push_back(std::sin(1.7 * i));
+    curves.push_back(c);
+    increments.push_back(row.t);
+  }
+  raise_test::Random rng{2026};
+  for (int trial = 0; trial < 400; ++trial) {
+    const int d = 2 + rng.below(kExactBinomialDegree - 2);
+    const int t = rng.below(kExactBinomialDegree - d + 1);
+    fixture::Curve c{d, 1 + rng.below(3), 0, {}, std::vector<double>(d + 1, 0.0)};
+    double v = 0.0;
+    for (int k = 0, values = 1 + rng.below(12); k < values; ++k)
+      c.K.insert(c.K.end(), 1 + rng.below(d), v += 0.05 + rng.unit());
+    c.nc = static_cast<int>(c.K.size());
+    c.K.insert(c.K.end(), d + 1, v + 1.0);
+    for (int i = 0; i < c.dim * c.nc; ++i) c.P.push_back(2 * rng.unit() - 1);
+    curves.push_back(c);
+    increments.push_back(t);
+  }
+  int checked = 0;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const fixture::Curve& c = curves[i];
+    const int t = increments[i];
+    SCOPED_TRACE(::testing::Message() << "curve " << i << ": degree " << c.d << " by " << t);
+    const double bound = sweep_estimate(c.d, c.nc, c.K.data(), t, HUGE_VAL);
+    const raise_test::Result r = sweep_alone(c, t);
+    EXPECT_EQ(r.K, raised_knots(c.K, t));
+    if (bound > 1e6) continue;
+    ++checked;
+    EXPECT_LE(distance(c, t, r), bound);
+  }
+  EXPECT_GT(checked, 100);
 }
 
 // Which method small inputs take, and that each result is that method's own.
@@ -217,13 +276,13 @@ TEST_F(CurveraiseAccuracyTest, InputsTakeTheExpectedPath) {
   };
   const Case cases[] = {
       {"the documented cubic", fixture::cubic_one_knot(), 1, RaisePath::Sweep},
-      {"the quartic with knot 1/4: its estimate is above the quarter", fixture::quartic_one_knot(),
-       1, RaisePath::Stable},
+      {"the quartic with knot 1/4: its bound, 159.25, within the promise 160",
+       fixture::quartic_one_knot(), 1, RaisePath::Sweep},
       {"the cubic with a double knot by 0", fixture::cubic_2d(), 0, RaisePath::Sweep},
       {"all points zero", zero, 2, RaisePath::Sweep},
       {"Bezier segment to degree 37", bezier(20), 17, RaisePath::Sweep},
-      {"estimate just inside the quarter", cubic_with_knot(kInside), 2, RaisePath::Sweep},
-      {"estimate just outside the quarter", cubic_with_knot(kOutside), 2, RaisePath::Stable},
+      {"bound just within the promise", cubic_with_knot(kInside), 2, RaisePath::Sweep},
+      {"bound just above the promise", cubic_with_knot(kOutside), 2, RaisePath::Stable},
       {"close knots, cubic by 1", close_knots(3), 1, RaisePath::Stable},
       {"close knots, degree 10 by 0", close_knots(10), 0, RaisePath::Stable},
       {"Bezier segment to degree 38: binomials inexact", bezier(20), 18, RaisePath::Stable},
@@ -254,14 +313,14 @@ TEST_F(CurveraiseAccuracyTest, InputsTakeTheExpectedPath) {
   EXPECT_EQ(r.K, c.K);
 }
 
-// Results of the low-degree family, recorded: the 57 curves the running estimate certifies
-// keep the bits the sweep has always given them; the other 63 are the stable method's
-// (they were the sweep's while its result was also kept where a measurement found it
-// within the quarter).
+// Results of the low-degree family, recorded: the 58 curves whose bound the sweep keeps
+// within the promise keep the bits the sweep has always given them (curve 4, degree 3 by
+// 0, joined them when the bound became rigorous and the limit the whole promise); the
+// other 62 are the stable method's.
 TEST_F(CurveraiseAccuracyTest, LowDegreeRandomCurvesKeepTheirBits) {
   const std::vector<std::uint64_t> recorded = {
         0x080cf2624598cb9eull, 0x3fc78bcc1be5972cull, 0x68401ed7330b018bull,
-        0xc6c9f75387827349ull, 0x4f31528f5ee70bf9ull, 0x97c85f8c9a56c117ull,
+        0xc6c9f75387827349ull, 0xdd4949b8049e38a5ull, 0x97c85f8c9a56c117ull,
         0x9aa1fab2c8a18ebeull, 0x5e6f6fb46e05a78eull, 0x63556359b2f6132bull,
         0x285f8506afcd7e1cull, 0x2e4bd69aaab3893aull, 0xee640affef912c63ull,
         0xca522d42d599606aull, 0xee393e192cb17f8eull, 0x26250f085fba7458ull,
@@ -317,7 +376,7 @@ TEST_F(CurveraiseAccuracyTest, LowDegreeRandomCurvesKeepTheirBits) {
   }
   fingerprints::expect_recorded("low-degree raises", recorded, now,
                                 [&names](size_t i) { return names[i]; });
-  EXPECT_EQ(swept, 57);
+  EXPECT_EQ(swept, 58);
 }
 
 // The blocks of each path: taken once per call, released in order.
@@ -330,11 +389,11 @@ TEST_F(CurveraiseAccuracyTest, EachPathTakesItsBlocksOnceAndReleasesThemInOrder)
     std::vector<size_t> blocks;  // the index of each block's allocation, in release order
   };
   const Case cases[] = {
-      {"estimated, then the sweep", fixture::cubic_one_knot(), 1,
+      {"the sweep", fixture::cubic_one_knot(), 1,
        fixture::raise_blocks(true, RaiseMethod::Sweep)},
-      {"estimated, then the stable method", close_knots(5), 1,
+      {"the sweep tried, then the stable method", close_knots(5), 1,
        fixture::raise_blocks(true, RaiseMethod::Stable)},
-      {"estimated, then copied", close_knots(10), 0,
+      {"the sweep tried, then copied", close_knots(10), 0,
        fixture::raise_blocks(true, RaiseMethod::Copy)},
       {"the stable method at once", bezier(20), 18,
        fixture::raise_blocks(false, RaiseMethod::Stable)},

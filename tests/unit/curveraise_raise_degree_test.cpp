@@ -158,9 +158,9 @@ TEST_F(RaiseDegreeTest, NewDegreeOfOneHundredKeepsTheCurve) {
   for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
 }
 
-// The running estimate's block, taken and released first; then the views over P and Q, A,
-// B, E and R (pointers, then block) and alpha, released in the same order, each matrix's
-// block before its pointers. (The estimate settles this curve.)
+// The bounds' block, taken first and released last; between them the views over P and Q,
+// A, B, E and R (pointers, then block) and alpha, released in the same order, each
+// matrix's block before its pointers. (The bound settles this curve.)
 TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
   const fixture::Curve c = fixture::cubic_3d();
   const int t = 2;
@@ -190,8 +190,6 @@ TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
       released.push_back(call.subject);
     }
   }
-  // The estimate's block goes before the sweep takes its first.
-  EXPECT_EQ(calls[1].service, Service::Free);
   ASSERT_EQ(released.size(), order.size());
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(released[i], taken[order[i]]) << i;
 }

@@ -268,10 +268,10 @@ std::vector<std::string> floating_point_flags(std::string line) {
   return flags;
 }
 
-// CMake (plug-ins, tests, benchmarks), build_plugins.m (Octave's mex, MATLAB's mex with
-// GCC or Clang, and with MSVC) and the package's Makefile (pkg install) each name the
-// flags once. Last one wins with GCC and Clang, so -fno-fast-math comes first: it must not
-// undo the contraction setting.
+// CMake (plug-ins, tests, benchmarks), plugin_flags.m (build_plugins.m's, for Octave's mex
+// and MATLAB's with GCC, Clang or MinGW-w64, and with MSVC) and the package's Makefile
+// (pkg install) each name the flags once. Last one wins with GCC and Clang, so
+// -fno-fast-math comes first: it must not undo the contraction setting.
 TEST_F(OperationOrder, BuildFlagsAgree) {
   const std::vector<std::string> gnu = {"-fno-fast-math", "-ffp-contract=off"};
   const struct {
@@ -280,9 +280,8 @@ TEST_F(OperationOrder, BuildFlagsAgree) {
     std::vector<std::string> flags;
   } builds[] = {
       {"CMakeLists.txt", "add_compile_options(-O2", gnu},
-      {"toolbox/build_plugins.m", "setenv('CXXFLAGS', '", gnu},
-      {"toolbox/build_plugins.m", "'CXXFLAGS=$CXXFLAGS", gnu},
-      {"toolbox/build_plugins.m", "'COMPFLAGS=$COMPFLAGS", {"/fp:strict"}},
+      {"toolbox/plugin_flags.m", "gnu = '", gnu},
+      {"toolbox/plugin_flags.m", "msvc = '", {"/fp:strict"}},
       {"package/Makefile.src", "CXXFLAGS=", gnu},
   };
   for (const auto& b : builds) {
