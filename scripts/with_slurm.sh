@@ -80,7 +80,7 @@ up() {
 write_conf() {
   cat >"$SLURM_CONF" <<CONF
 ClusterName=curves
-SlurmctldHost=$node(127.0.0.1)
+SlurmctldHost=localhost(127.0.0.1)
 SlurmctldPort=$(free_port)
 SlurmdPort=$(free_port)
 CommunicationParameters=NoCtldInAddrAny,NoInAddrAny
@@ -109,7 +109,7 @@ ReturnToService=2
 # Finished jobs stay listed 4 s, so that sbatch --wait asks every 2 s (else after 2, 10
 # and 42 s, then every 32 s).
 MinJobAge=4
-NodeName=$node NodeAddr=127.0.0.1 $hardware State=UNKNOWN
+NodeName=curvenode NodeAddr=127.0.0.1 $hardware State=UNKNOWN
 PartitionName=curves Nodes=ALL Default=YES MaxTime=INFINITE State=UP
 CONF
 }
@@ -120,8 +120,9 @@ munged --foreground --socket="$dir/munge.socket" --key-file="$dir/munge.key" \
   --pid-file="$dir/munged.pid" --seed-file="$dir/munged.seed" 2>"$dir/munged.log" &
 munge_pid=$!
 
-# This machine as slurmd sees it: its name, CPUs, sockets, cores and memory.
-node=$(slurmd -C | sed -n 's/^NodeName=\([^ ]*\) .*/\1/p')
+# This machine as slurmd sees it: CPUs, sockets, cores and memory. The controller is
+# localhost and the node a name of its own, both at 127.0.0.1, so that nothing depends on
+# how the machine's host name resolves.
 hardware=$(slurmd -C | sed -n 's/^NodeName=[^ ]* //p')
 : >"$dir/plugstack.conf"
 
@@ -133,7 +134,7 @@ for attempt in 1 2 3; do
   write_conf
   slurmctld -D -i -f "$SLURM_CONF" >>"$dir/slurmctld.out.log" 2>&1 &
   slurm_pids+=($!)
-  slurmd -D -N "$node" -f "$SLURM_CONF" >>"$dir/slurmd.out.log" 2>&1 &
+  slurmd -D -N curvenode -f "$SLURM_CONF" >>"$dir/slurmd.out.log" 2>&1 &
   slurm_pids+=($!)
   up && break
   echo "with_slurm.sh: try $attempt: the one-node Slurm did not come up" >&2

@@ -23,7 +23,8 @@
 %   Each task runs octave-cli (in MATLAB, matlab -batch) on curve_task.m in FOLDER, with
 %   the folder of this session's plug-in on its path, and leaves its results, or the
 %   plug-in's error, in result_<task>.mat; its output goes to task_<task>.log. Once
-%   sbatch returns, the results are read and joined. sbatch hands this session's
+%   sbatch returns, the results are read and joined (interrupted while it waits, the job
+%   runs on, and CURVESLURM(FOLDER) reads it later). sbatch hands this session's
 %   environment to the tasks, PATH with it: octave-cli (matlab) and the plug-ins must be
 %   found on the nodes where they are found here.
 %
@@ -83,8 +84,12 @@ function varargout = curveslurm(job, n, plugin, varargin)
     error('curveslurm:count', ['curveslurm: with wait false the one result is the job ' ...
           'id, got %d requested'], nargout);
   end
-  [name, pieces, at, most] = split_call('curveslurm', 'tasks', n, Inf, plugin, ...
-                                        max(nout * job.wait, 1), varargin);
+  results = nout;  % the plug-in's results this call asks for; without waiting, none yet
+  if ~job.wait
+    results = 1;
+  end
+  [name, pieces, at, most] = split_call('curveslurm', 'tasks', n, Inf, plugin, results, ...
+                                        varargin);
   if isempty(pieces)
     [varargout{1:nout}] = feval(name, varargin{:});
     return
