@@ -28,7 +28,7 @@
 %   environment to the tasks, PATH with it: octave-cli (matlab) and the plug-ins must be
 %   found on the nodes where they are found here.
 %
-%   FOLDER may be a struct instead, with the field folder and either of
+%   FOLDER may be a struct instead, with the field folder and any of
 %     sbatch  a cell of further options for sbatch, each one argument, given before those
 %             above, such as {'--partition=short', '--time=10', '--mem=2G'};
 %     wait    false to return once the job is submitted: ID = CURVESLURM(...) gives its
@@ -59,7 +59,7 @@
 %
 %   Example
 %     P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];  K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
-%     R = curveslurm('/shared/curves/points', 64, @curvepoint, 3, P, K, linspace(0, 3, 1e9));
+%     R = curveslurm('/shared/curves/points', 64, @curvepoint, 3, P, K, linspace(0, 3, 1e8));
 %     job = struct('folder', '/shared/curves/raised', 'sbatch', {{'--time=30'}}, 'wait', false);
 %     id = curveslurm(job, 16, @curveraise, 3, rand(1e5, 8), K, 2);   % submitted
 %     [Q, KQ] = curveslurm('/shared/curves/raised');                   % once it has run
