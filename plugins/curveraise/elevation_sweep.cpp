@@ -18,6 +18,7 @@
 #include <cstddef>
 
 #include "host/host.h"
+#include "kernel/checks.h"
 #include "kernel/column_matrix.h"
 #include "plugins/curveraise/binomial.h"
 
@@ -102,15 +103,16 @@ struct Bounds {
   // w x + v y by w (x' - x) + v (y' - y) (the errors carried), (w' - w)(x - y) + v d y
   // (w' carries three roundings, two differences and a quotient: |w' - w| <= 3 eps |w|;
   // v' one more, d; |x - y| <= 2 max|P|), and the products and the sum, one rounding each:
-  // |w| e_x + |v| e_y + 6|w| + |v| + (|w| + |v|) + 1.
+  // |w| e_x + |v| e_y + 6|w| + |v| + (|w| + |v|) + 1 = |w| (e_x + 7) + |v| (e_y + 2) + 1.
+  // The blends of knot removal have w >= 1 (a ratio of two knot differences, the larger
+  // above), so |v| = w - 1; those of knot insertion have w in [0, 1], so |v| = 1 - w.
   void blend(double* to, double w, const double* x, const double* y) const {
-    const double aw = std::fabs(w);
-    const double av = std::fabs(1.0 - w);
-    *to = aw * *x + av * *y + (7.0 * aw + 2.0 * av + 1.0);
+    CURVE_CHECK(w >= 1.0);
+    *to = w * (*x + 7.0) + (w - 1.0) * (*y + 2.0) + 1.0;
   }
-  // With w in [0, 1] the same bound is at most max(e_x, e_y) + 8.
-  void insert(double* to, double, const double* x, const double* y) const {
-    *to = std::max(*x, *y) + 8.0;
+  void insert(double* to, double w, const double* x, const double* y) const {
+    CURVE_CHECK(w >= 0.0 && w <= 1.0);
+    *to = w * (*x + 7.0) + (1.0 - w) * (*y + 2.0) + 1.0;
   }
   // Row i of the weights sums to one, each weight within three roundings of its value
   // (1 / C(ph, i) and two products), and its n_i <= min(d, t) + 1 products and n_i - 1 sums
@@ -187,7 +189,7 @@ void split_segment(const Alg& w, const double* K, const Sweep& s, double* alpha)
   for (int k = w.d; k >= s.mul + 1; --k) alpha[k - s.mul - 1] = numer / (K[s.a + k] - s.ua);
   for (int j = 1; j <= s.r; ++j) {
     const int lo = s.mul + j;
-    for (int k = w.d; k >= lo; --k) w.blend(w.b(k), alpha[k - lo], w.b(k), w.b(k - 1));
+    for (int k = w.d; k >= lo; --k) w.insert(w.b(k), alpha[k - lo], w.b(k), w.b(k - 1));
     w.copy(w.r(s.r - j), w.b(w.d));
   }
 }

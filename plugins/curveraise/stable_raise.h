@@ -8,25 +8,21 @@
 // number of distinct interior values.
 //
 // Method: raise by one, t times (Prautzsch, "Degree elevation of B-spline curves", CAGD 1,
-// 1984). For degree q on knots tau, the knots tau' of degree p = q + 1 give every distinct
-// value one more copy, and new point i is the average over the p knots of its window
-// tau'[i+1..i+p] of the q-blossom at the window with that knot left out. Leaving out a copy
-// of a value v gives the same blossom for every copy, so the average is the sum over the
-// window's distinct values v of (copies of v in the window) / p times that blossom. Where v
-// is the window's first or last value, what is left is q consecutive knots of tau*, tau
-// refined by one copy of every interior value: a control point of that refinement.
-// Otherwise it is q consecutive knots of tau* without one copy of v: a control point of the
-// curve refined by every interior value but v, formed for each v on the stretch of curve
-// around it (the chain of v). Each step sorts the interior values into m classes by their
-// number modulo m, m chosen by a cost estimate from the knots: the chain of a value of
-// class c is the curve refined at every value of the other classes (the base of class c,
-// one pass for all the class's values), refined on the stretch at the values of class c
-// within reach. With m = 1 the base is the input itself and a window's terms are added in
-// order of increasing value; with m >= 2 its first and last value's come first, then those
-// inside class by class. Every insertion is Boehm's (Piegl and Tiller, The NURBS Book,
-// A5.4): all weights lie in [0, 1].
+// 1984). Each new point is a sum, with weights c / p that add up to one, of control points
+// of refinements of the curve (the identity is written out in stable_raise.cpp, where it is
+// used): of the curve refined once at every interior value, and of the chain of each value
+// v, the curve refined at every interior value but v, formed on the stretch around v. Each
+// step sorts the interior values into m classes by their number modulo m, m chosen by a
+// cost estimate from the knots: the chain of a value of class c is the base of class c
+// (the curve refined at every value of the other classes, one pass for all the class's
+// values), refined on the stretch at the values of class c within reach. With m = 1 the
+// base is the input itself and a window's terms are added in order of increasing value;
+// with m >= 2 its first and last value's come first, then those inside class by class.
+// Every insertion is Boehm's (Piegl and Tiller, The NURBS Book, A5.4): all weights lie in
+// [0, 1].
 //
-// Accuracy, to first order in eps = 2^-52, with M = max|P| (stable_raise_bound):
+// Accuracy, to first order in eps = 2^-52, with M = max|P| (stable_raise_bound); step j
+// raises degree q = d + j - 1 to p = q + 1:
 //  - Every step maps the errors it is given onto the new points with non-negative weights
 //    that sum to one (the exact step is such a map, whatever points it is given), so the
 //    errors of earlier steps are never amplified; each step adds its own rounding.
@@ -40,8 +36,9 @@
 //    a window of p knots holds r <= 2 + floor((p - 2) / (j + 1)) runs, the interior ones
 //    standing at least j + 1 times.
 // So max |C(u) - C'(u)| <= sum over j = 1..t of (4 ceil((d + j - 1) / j) + (3 + floor((d +
-// j - 2) / (j + 1))) / 2) eps M, at most 0.46 of the worker's promise 32 (d + t) eps M for
-// every d + t <= 100 (14.4 (d + t) eps M at worst, at d = 68, t = 32).
+// j - 2) / (j + 1))) / 2) eps M, at most kStableShare of the promise kPromiseFactor (d + t)
+// eps M (raise_degree.h) for every d + t <= kLogFactorialTable (the largest share is that
+// of d = 68, t = 32; a unit test checks every pair).
 //
 // Work per step O((nc + s*p) * dim) for the refinement and the averages, m such passes for
 // the bases, and at most O(q^2 / j) blends per interior value for its chain. One scratch
@@ -54,3 +51,4 @@ int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t
 
 // The bound above, in units of eps max|P|: 0 for t = 0 (P is copied).
 double stable_raise_bound(int d, int t);
+constexpr double kStableShare = 0.46;

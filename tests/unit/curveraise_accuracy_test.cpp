@@ -45,7 +45,8 @@ using CurveraiseAccuracyTest = AllocatorTest;
 TEST(CurveraiseStableBound, WithinThePromiseForEveryAcceptedDegree) {
   for (int d = 1; d < kLogFactorialTable; ++d)
     for (int t = 0; d + t <= kLogFactorialTable; ++t)
-      ASSERT_LE(stable_raise_bound(d, t), 0.46 * kPromiseFactor * (d + t)) << d << " by " << t;
+      ASSERT_LE(stable_raise_bound(d, t), kStableShare * kPromiseFactor * (d + t))
+          << d << " by " << t;
   EXPECT_EQ(stable_raise_bound(3, 0), 0.0);
   EXPECT_EQ(stable_raise_bound(3, 1), 14.0);  // 4 ceil(3/1) + (2 + 1 + 1) / 2
 }
