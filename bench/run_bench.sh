@@ -68,4 +68,5 @@ echo "== degree elevation's errors measured on random curves (raise_accuracy)"
 
 echo "== in the host (load average $(load))"
 host_bench "'time', '$build/toolbox', '$results', '$results'"
+bash "$bench/slurm_bench.sh" "$build"
 echo "== load average $(load)"

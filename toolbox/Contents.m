@@ -13,8 +13,10 @@
 % Recipes (rational curves, derivatives, chains of calls, surfaces, many curves)
 %   bsplinecurves - Recipes for B-spline curves: NURBS, derivatives, surfaces.
 %
-% All cores (an m-file over the plug-ins and the host's parallel engine)
+% All cores and more machines (m-files over the plug-ins, the host's parallel
+% engine and the Slurm scheduler)
 %   curveparallel - Run a B-spline curve plug-in in parallel processes.
+%   curveslurm    - Run a B-spline curve plug-in as a Slurm job array.
 %
 % Trying them
 %   curvedemo     - Demonstrate the B-spline curve plug-ins on a sample curve.

@@ -53,19 +53,22 @@
 %                    'UniformOutput', false);
 %     R = [R{:}];                           % the same as curvepoint(d, P, K, U)
 %   Name the plug-in inside the function, as here: a handle to it held in a
-%   variable crashes Octave's exit after parcellfun (parallel 4.0.1). Across
-%   machines, pserver on each, then pconnect and netcellfun in place of
-%   parcellfun. In MATLAB, parfor over the parts. CURVEPARALLEL does the split,
-%   the calls and the join:
+%   variable crashes Octave's exit after parcellfun (parallel 4.0.1). In MATLAB,
+%   parfor over the parts. CURVEPARALLEL does the split, the calls and the join:
 %     R = curveparallel(n, @curvepoint, d, P, K, U);
 %     [Q, KQ] = curveparallel(n, @curveraise, d, vertcat(C{:}), K, t);
+%   Across machines, CURVESLURM runs the pieces as the tasks of a Slurm job
+%   array:
+%     R = curveslurm('/shared/job', 64, @curvepoint, d, P, K, U);
+%   (The parallel package's own servers, pserver, need a build of it with TLS:
+%   without, the one server it starts runs what anyone on the network sends.)
 %
 %   Each recipe above is run by the host tests: test bsplinecurves for the
 %   curves, test surfacepoint for the surfaces, test curveparallel for all
-%   cores.
+%   cores; curveslurm's jobs by make test's slurm test.
 %
 %   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, SURFACEPOINT,
-%   CURVEPARALLEL.
+%   CURVEPARALLEL, CURVESLURM.
 
 % SPDX-License-Identifier: BSD-3-Clause
 

@@ -127,8 +127,8 @@ checks = {
   "help Contents and help bsplinecurves answer", @() ! isempty (strfind (evalc ("help Contents"), "curvepoint")) && ! isempty (strfind (evalc ("help bsplinecurves"), "Recipes"))
   "names in help Contents and See also resolve inside", @() references_resolve_inside (prefix)
   "version, date and licence as the tree has them", @() facts_from_the_tree (root)
-  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvecheck", "curvedemo", "curveparallel", "surfacepoint"}])
-  "lookfor B-spline finds each, no name repeated", @() lookfor_finds_each ([plugins, {"bsplinecurves", "curvecheck", "curvedemo", "curveparallel", "surfacepoint"}])
+  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvecheck", "curvedemo", "curveparallel", "curveslurm", "surfacepoint"}])
+  "lookfor B-spline finds each, no name repeated", @() lookfor_finds_each ([plugins, {"bsplinecurves", "curvecheck", "curvedemo", "curveparallel", "curveslurm", "surfacepoint"}])
   "a demo per function draws its figure", @() all (cellfun (@demo_runs, [plugins, {"surfacepoint", "curveparallel"}]))
   "curvecheck passes against the installed plug-ins", @() isempty (curvecheck ())
 };
