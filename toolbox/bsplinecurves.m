@@ -175,7 +175,7 @@
 %!test
 %! names = {"curvepoint", "curvediff", "curverefine", "curveraise", "Contents", ...
 %!          "bsplinecurves", "surfacepoint", "curveparallel", "curvedemo", "build_plugins", ...
-%!          "plugin_flags", "curvecheck"};
+%!          "plugin_flags", "curvecheck", "curveslurm"};
 %! for n = names
 %!   lines = strsplit (get_help_text (n{1}), "\n");
 %!   long = find (cellfun (@numel, lines) > 80);
