@@ -31,16 +31,18 @@ $(DEPS): deps-%:
 
 # The plug-ins need only Octave's development files, CMake and a compiler; the tests
 # (GoogleTest) are configured in by make test. plugins is the build alone, for the targets
-# that have run their own dependency step.
+# that have run their own dependency step. CMake keeps options in its cache, so each
+# configure step names every option that adds targets: make after make test or make bench
+# builds the plug-ins alone again.
 build: deps-build
 	@$(MAKE) plugins
 
 plugins:
-	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON >/dev/null
+	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_TESTS=OFF -DCURVE_BENCH=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-tests:
-	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_TESTS=ON >/dev/null
+	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_TESTS=ON -DCURVE_BENCH=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Stand-in plug-ins, unit and entry tests and fuzz targets under ASan and UBSan (clang).
@@ -59,9 +61,12 @@ test: deps-test
 	$(MAKE) sanitize
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
+# The gallery, then the figure of each function's demo, into build/demo.
+DEMOS := curvepoint curvediff curverefine curveraise surfacepoint curveparallel
 demo: deps-demo
 	@$(MAKE) plugins
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
+	$(OCTAVE) doc/print_demos.m $(CURDIR)/$(BUILD)/toolbox $(CURDIR)/$(BUILD)/demo $(DEMOS)
 
 # The fuzz tests of make test at length: each entry's fuzz target from its seed corpus,
 # for FUZZ_TIME seconds, or FUZZ_RUNS executions when given, each, one after the other.
@@ -90,7 +95,7 @@ package:
 # the build's packages, names the bench's that are missing and runs without them.
 bench: deps-build
 	@bash scripts/install-deps.sh bench || echo "make bench: running without the missing packages"
-	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_BENCH=ON >/dev/null
+	cmake -S . -B $(BUILD) -DCURVE_WERROR=ON -DCURVE_TESTS=OFF -DCURVE_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run_bench.sh $(BUILD)
 

@@ -16,7 +16,7 @@ std::vector<double> read_doubles(const std::string& file) {
   return values;
 }
 
-// The case file's header and arrays, in the order host_bench.m writes them.
+// The case file's header and arrays, in the order bench/write_host_cases.m writes them.
 void read_case(const std::string& file, BenchCase& c) {
   const std::vector<double> raw = read_doubles(file);
   constexpr size_t kHead = 8;

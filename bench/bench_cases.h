@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The benchmark cases as bench/host_bench.m writes them, for the in-process benchmarks.
+// The benchmark cases as host_bench('cases', ...) writes them (bench/write_host_cases.m).
 #pragma once
 
 #include <string>

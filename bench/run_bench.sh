@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# run_bench.sh BUILD: writes the cases (bench/host_bench.m, the one place they are
+# run_bench.sh BUILD: writes the cases (bench/host_cases.m, the one place they are
 # defined), runs the in-process benchmarks on them (the workers, SISL, SciPy's BSpline:
 # each where it was built or is installed), then times the host with all of them beside
 # it. Prints figures; asserts nothing.
@@ -68,4 +68,5 @@ echo "== degree elevation's errors measured on random curves (raise_accuracy)"
 
 echo "== in the host (load average $(load))"
 host_bench "'time', '$build/toolbox', '$results', '$results'"
+bash "$bench/slurm_bench.sh" "$build"
 echo "== load average $(load)"

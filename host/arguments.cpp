@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "host/arguments.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -31,13 +32,17 @@ void check_two_dimensions(const char* fn, const mxArray* arg, const char* name) 
   report(fn, Kind::Size, "%s must have two dimensions, got a %s array", name, shape);
 }
 
-void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, KnotCount count) {
-  const bool exact = count == KnotCount::Exactly;
+bool knot_count_fits(const HostMatrix& K, std::int64_t needed, KnotCount count) {
+  return count == KnotCount::Exactly ? K.count == needed : K.count >= needed;
+}
+
+void check_knot_count(const char* fn, const HostMatrix& K, int nc, int d, KnotCount count,
+                      const char* hint) {
   const std::int64_t needed = static_cast<std::int64_t>(nc) + d + 1;
-  if (exact ? K.count == needed : K.count >= needed) return;
+  if (knot_count_fits(K, needed, count)) return;
   report(fn, Kind::Knots, "knot vector needs %s %lld values for %d control points of degree "
-         "%d, got %lld", exact ? "exactly" : "at least", static_cast<long long>(needed), nc, d,
-         static_cast<long long>(K.count));
+         "%d, got %lld%s", count == KnotCount::Exactly ? "exactly" : "at least",
+         static_cast<long long>(needed), nc, d, static_cast<long long>(K.count), hint);
 }
 
 // K[0..n-1] finite and non-decreasing; messages count knots from 1.
@@ -51,6 +56,16 @@ void check_knots_finite_sorted(const char* fn, const HostMatrix& K, std::int64_t
              "less than knot %lld (%s)", static_cast<long long>(i + 1), show(K.data[i]).text,
              static_cast<long long>(i), show(K.data[i - 1]).text);
   }
+}
+
+// K[0..n-1], finite and sorted, spans at most the largest double: K[n-1] - K[0] is finite.
+void check_knot_range(const char* fn, const HostMatrix& K, std::int64_t n) {
+  const double first = K.data[0];
+  const double last = K.data[n - 1];
+  if (std::isfinite(last - first)) return;
+  report(fn, Kind::Knots, "knot range exceeds the largest double (%s): knot %lld (%s) minus "
+         "knot 1 (%s) overflows; scale the knots down", show(DBL_MAX).text,
+         static_cast<long long>(n), show(last).text, show(first).text);
 }
 
 // "<fn>:<kind>".
@@ -146,11 +161,24 @@ void check_degree_at_least(const char* fn, int d, int low) {
   if (d < low) report(fn, Kind::Degree, "degree must be at least %d, got %d", low, d);
 }
 
-void check_degree(const char* fn, int d, int low, int nc) {
+Hint rows_as_points(const HostMatrix& P, const HostMatrix& K, int d, int min_points,
+                    KnotCount count) {
+  Hint hint{};
+  const int nc = P.rows;  // the points of P.'
+  const bool fits = d >= 0 && nc >= min_points && nc >= std::int64_t{d} + 1 &&
+                    knot_count_fits(K, std::int64_t{nc} + d + 1, count) &&
+                    (d == 0 || K.data[d] < K.data[nc]);
+  if (fits)
+    std::snprintf(hint.text, sizeof hint.text, "; P is %dx%d, one column per control point: if "
+                  "its rows are the points, pass P.'", P.rows, P.cols);
+  return hint;
+}
+
+void check_degree(const char* fn, int d, int low, int nc, const char* hint) {
   check_degree_at_least(fn, d, low);
   if (d > nc - 1)
-    report(fn, Kind::Degree, "degree %d needs at least %lld control points, got %d", d,
-           static_cast<long long>(d) + 1, nc);
+    report(fn, Kind::Degree, "degree %d needs at least %lld control points, got %d%s", d,
+           static_cast<long long>(d) + 1, nc, hint);
 }
 
 void check_knot_shape(const char* fn, const HostMatrix& K, KnotShape shape) {
@@ -160,9 +188,19 @@ void check_knot_shape(const char* fn, const HostMatrix& K, KnotShape shape) {
          row ? "a single row" : "a row or a column", K.rows, K.cols);
 }
 
-void check_knots(const char* fn, const HostMatrix& K, int nc, int d, KnotCount count) {
-  check_knot_count(fn, K, nc, d, count);
-  check_knots_finite_sorted(fn, K, static_cast<std::int64_t>(nc) + d + 1);
+void check_knots(const char* fn, const HostMatrix& K, int nc, int d, KnotCount count,
+                 const char* hint) {
+  check_knot_count(fn, K, nc, d, count, hint);
+  const std::int64_t n = static_cast<std::int64_t>(nc) + d + 1;
+  check_knots_finite_sorted(fn, K, n);
+  check_knot_range(fn, K, n);
+}
+
+void check_parameter_range(const char* fn, const HostMatrix& K, int nc, int d,
+                           const char* hint) {
+  if (d == 0 || K.data[d] < K.data[nc]) return;
+  report(fn, Kind::Knots, "the parameter range [%s, %s] is empty: knots %d to %d are all "
+         "equal%s", show(K.data[d]).text, show(K.data[nc]).text, d + 1, nc + 1, hint);
 }
 
 int row_length(const HostMatrix& row) { return row.count == 0 ? 0 : row.cols; }

@@ -67,11 +67,26 @@ int read_int_scalar(const char* fn, const mxArray* arg, const char* name, Kind k
 // A matrix argument; rejects other classes, more than two dimensions and counts beyond int.
 HostMatrix read_matrix(const char* fn, const mxArray* arg, const char* name);
 
+enum class KnotCount { AtLeast, Exactly };
+
 // d >= low; no upper bound.
 void check_degree_at_least(const char* fn, int d, int low);
 
-// low <= d <= nc - 1: enough control points for the degree.
-void check_degree(const char* fn, int d, int low, int nc);
+// The hint added to a count check's message when P holds its points as rows, as plot and
+// spline take them: "; P is 8x2, one column per control point: if its rows are the
+// points, pass P.'". Empty unless P.' would pass the checks of the control-point and knot
+// counts (at least min_points and d + 1 points, nc + d + 1 knots at least or exactly) and
+// give a non-empty parameter range, K[d] < K[nc] for d >= 1. Reads knots only within
+// K.count; any d.
+struct Hint {
+  char text[128];
+};
+Hint rows_as_points(const HostMatrix& P, const HostMatrix& K, int d, int min_points,
+                    KnotCount count);
+
+// low <= d <= nc - 1: enough control points for the degree. hint ends the message of
+// too few control points.
+void check_degree(const char* fn, int d, int low, int nc, const char* hint = "");
 
 // Row: the knot argument's rows become the rows of a knot result, so it must be a single
 // row. List: it is read as one list in storage order, so it may be a row or a column, but
@@ -79,12 +94,18 @@ void check_degree(const char* fn, int d, int low, int nc);
 enum class KnotShape { Row, List };
 void check_knot_shape(const char* fn, const HostMatrix& K, KnotShape shape);
 
-enum class KnotCount { AtLeast, Exactly };
-
 // nc + d + 1 knots (at least, or exactly), the first nc + d + 1 of them finite and
-// non-decreasing. Reads knot values only once the count is known to be enough.
+// non-decreasing, and their range, the last minus the first, within the largest double:
+// beyond it every knot difference the plug-ins form may overflow. Reads knot values only
+// once the count is known to be enough. hint ends the message of a wrong count.
 void check_knots(const char* fn, const HostMatrix& K, int nc, int d,
-                 KnotCount count = KnotCount::AtLeast);
+                 KnotCount count = KnotCount::AtLeast, const char* hint = "");
+
+// For d >= 1, a parameter range [K[d], K[nc]] that is not empty: in an empty one every
+// span is empty, and the curve has no point. K[0..nc+d] are checked and sorted. hint
+// ends the message.
+void check_parameter_range(const char* fn, const HostMatrix& K, int nc, int d,
+                           const char* hint = "");
 
 // The number of values a row argument holds: its column count, or 0 when it has no
 // elements (a 0 x 3 argument counts as empty).

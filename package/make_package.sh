@@ -28,7 +28,8 @@ for dir in "$root"/plugins/*/; do
   cp "$dir"/*.cpp "$dir"/*.h "$pkg/src/plugins/$plugin/"
   cp "$dir/$plugin.m" "$pkg/src/"
 done
-cp "$root"/toolbox/{bsplinecurves,curvecheck,curvedemo,curveparallel,surfacepoint}.m "$pkg/inst/"
+cp "$root"/toolbox/{bsplinecurves,curvecheck,curvedemo,curveparallel,curveslurm,surfacepoint}.m "$pkg/inst/"
+cp -r "$root/toolbox/private" "$pkg/inst/"   # the helpers curveparallel and curveslurm share
 # Contents.m lists only what the package ships: an entry whose function is not in the
 # package goes, and so does a section left without entries (the build script's).
 shipped=" $(cd "$pkg" && for f in inst/*.m src/*.m; do basename "$f" .m; done | tr '\n' ' ')"

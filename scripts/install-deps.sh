@@ -23,6 +23,7 @@ test=(
   googletest                 # GoogleTest's sources, built with libc++ for those unit tests
   g++-11                     # the oldest GCC that Debian offers, for MATLAB on Linux
   octave-parallel            # host tests that split work across processes
+  slurmctld slurmd slurm-client munge   # the one-node Slurm cluster of the slurm test
   "${plots[@]}"              # the package test runs the demos' plots unseen
 )
 bench=(
@@ -30,6 +31,7 @@ bench=(
   libbenchmark-dev           # in-process benchmarks
   libsisl-dev                # SISL, a peer in the in-process benchmarks
   octave-parallel            # the all-cores rows
+  slurmctld slurmd slurm-client munge   # the Slurm row's one-node cluster
 )
 bench_optional=(python3-scipy python3-numpy)   # SciPy's BSpline beside ours
 

@@ -1,59 +1,74 @@
-%BSPLINECURVES Recipes: rational curves, derivatives, surfaces and many curves.
+% Recipes for B-spline curves: NURBS, derivatives, surfaces.
 %
-%   The four plug-ins (help Contents lists them) take any number of coordinates, which
-%   makes them the engine for more than plain curves:
+%   The four plug-ins (help Contents lists them) take any number of coordinates,
+%   which makes them the engine for more than plain curves:
 %
-%   Rational curves (NURBS) through homogeneous coordinates. Multiply each control
-%   point by its weight and add the weights as an extra row; evaluate, refine or raise
-%   the weighted points; divide by the last row at the end:
+%   Rational curves (NURBS) through homogeneous coordinates. Multiply each
+%   control point by its weight and add the weights as an extra row; evaluate,
+%   refine or raise the weighted points; divide by the last row at the end:
 %     w  = [1 sqrt(2)/2 1];                 % a quarter of the unit circle
 %     Pw = [[1 1 0; 0 1 1] .* w; w];
 %     C  = curvepoint(2, Pw, [0 0 0 1 1 1], linspace(0, 1, 9));
 %     xy = C(1:2,:) ./ C(3,:);              % on the circle
 %
-%   Derivatives of any order. Apply CURVEDIFF again, one degree lower each time; the
-%   k-th derivative at U is CURVEPOINT(D-K, Q, KQ, U).
+%   Derivatives of any order. Apply CURVEDIFF again, one degree lower each time;
+%   the k-th derivative at U is CURVEPOINT(D-K, Q, KQ, U).
 %
-%   Tensor-product surfaces. A control net P, DIM x NCU x NCV (P(:,i,j) the point of
-%   row i in u and column j in v), folded with one direction beside the coordinates is
-%   one curve along the other, so one call refines, raises or differentiates it:
+%   Chains of calls. Every curve one plug-in returns is one the others take: a
+%   curve refined with the ends of its range among the new knots can be raised,
+%   its derivative refined, and so on. Where not, the message says how to go on:
+%   an interior knot of more than D copies, where the curve may break, is raised
+%   in the two pieces that meet there, and a curve of degree 0 is raised by
+%   repeating its points and knots (repelem).
+%
+%   Tensor-product surfaces. A control net P, DIM x NCU x NCV (P(:,i,j) the
+%   point of row i in u and column j in v), folded with one direction beside the
+%   coordinates is one curve along the other, so one call refines, raises or
+%   differentiates it:
 %     [dim, ncu, ncv] = size(P);
-%     Pu = reshape(permute(P, [1 3 2]), dim*ncv, ncu);            % ncv curves in u
-%     Pv = reshape(P, dim*ncu, ncv);                              % ncu curves in v
+%     Pu = reshape(permute(P, [1 3 2]), dim*ncv, ncu);      % ncv curves in u
+%     Pv = reshape(P, dim*ncu, ncv);                        % ncu curves in v
 %     from_u = @(Q) permute(reshape(Q, dim, ncv, []), [1 3 2]);
 %     from_v = @(Q) reshape(Q, dim, ncu, []);
-%     [Q, KuR] = curverefine(du, Pu, Ku, Xu);  PuR = from_u(Q);   % knots Xu in u
-%     [Q, KvE] = curveraise(dv, Pv, Kv, t);    PvE = from_v(Q);   % degree dv+t in v
+%     [Q, KuR] = curverefine(du, Pu, Ku, Xu);  PuR = from_u(Q);   % Xu in u
+%     [Q, KvE] = curveraise(dv, Pv, Kv, t);    PvE = from_v(Q);   % dv+t in v
 %     [Q, KuD] = curvediff(du, Pu, Ku);        Su = from_u(Q);    % dS/du
-%   SURFACEPOINT evaluates a net on a grid U x V in two CURVEPOINT calls. A rational
-%   surface is the net of weighted points with the weights as the last coordinate (the
-%   tests build an octant of the sphere).
+%   SURFACEPOINT evaluates a net on a grid U x V in two CURVEPOINT calls. A
+%   rational surface is the net of weighted points with the weights as the last
+%   coordinate (the tests build an octant of the sphere).
 %
-%   Many curves at once. Curves of one degree over the same knots are one call on
-%   their control points stacked as coordinates; split the result by rows:
+%   Many curves at once. Curves of one degree over the same knots are one call
+%   on their control points stacked as coordinates; split the result by rows:
 %     n = cellfun(@(c) size(c, 1), C);      % C = {P1, P2, ...}
 %     R = mat2cell(curvepoint(d, vertcat(C{:}), K, U), n, numel(U));
-%   Each curve's result is bit for bit that of a call of its own (for CURVERAISE, unless
-%   some curve of the stack has a NaN, an Inf or an entry beyond 2^1000, which sends the
-%   whole stack to its stable method).
+%   Each curve's result is bit for bit that of a call of its own (for
+%   CURVERAISE, unless some curve of the stack has a NaN, an Inf or an entry
+%   beyond 2^1000, which sends the whole stack to its stable method).
 %
 %   All cores. Separate processes can share a job: each evaluates a run of the
-%   parameters or some rows of the stacked curves, and the pieces joined are the one
-%   call. In Octave, with the parallel package (pkg load parallel):
+%   parameters or some rows of the stacked curves, and the pieces joined are the
+%   one call. In Octave, with the parallel package (pkg load parallel):
 %     parts = mat2cell(U, 1, diff(round(linspace(0, numel(U), n + 1))));
-%     R = parcellfun(n, @(u) curvepoint(d, P, K, u), parts, 'UniformOutput', false);
+%     R = parcellfun(n, @(u) curvepoint(d, P, K, u), parts, ...
+%                    'UniformOutput', false);
 %     R = [R{:}];                           % the same as curvepoint(d, P, K, U)
-%   Name the plug-in inside the function, as here: a handle to it held in a variable
-%   crashes Octave's exit after parcellfun (parallel 4.0.1). Across machines, pserver
-%   on each, then pconnect and netcellfun in place of parcellfun. In MATLAB, parfor
-%   over the parts. CURVEPARALLEL does the split, the calls and the join:
+%   Name the plug-in inside the function, as here: a handle to it held in a
+%   variable crashes Octave's exit after parcellfun (parallel 4.0.1). In MATLAB,
+%   parfor over the parts. CURVEPARALLEL does the split, the calls and the join:
 %     R = curveparallel(n, @curvepoint, d, P, K, U);
 %     [Q, KQ] = curveparallel(n, @curveraise, d, vertcat(C{:}), K, t);
+%   Across machines, CURVESLURM runs the pieces as the tasks of a Slurm job
+%   array:
+%     R = curveslurm('/shared/job', 64, @curvepoint, d, P, K, U);
+%   (The parallel package's own servers, pserver, need a build of it with TLS:
+%   without, the one server it starts runs what anyone on the network sends.)
 %
-%   Each recipe above is run by the host tests: test bsplinecurves for the curves, test
-%   surfacepoint for the surfaces, test curveparallel for all cores.
+%   Each recipe above is run by the host tests: test bsplinecurves for the
+%   curves, test surfacepoint for the surfaces, test curveparallel for all
+%   cores; curveslurm's jobs by make test's slurm test.
 %
-%   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, SURFACEPOINT, CURVEPARALLEL.
+%   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, SURFACEPOINT,
+%   CURVEPARALLEL, CURVESLURM.
 
 % SPDX-License-Identifier: BSD-3-Clause
 
@@ -154,3 +169,87 @@
 %!     assert (isequal ({QE{k}, KE}, nthargout (1:2, @curveraise, d, C{k}, K, 2)));
 %!   endfor
 %! endfor
+
+% Every help text of the toolbox within 80 columns, so that help reads whole in a
+% terminal of that width; the lines beyond it named.
+%!test
+%! names = {"curvepoint", "curvediff", "curverefine", "curveraise", "Contents", ...
+%!          "bsplinecurves", "surfacepoint", "curveparallel", "curvedemo", "build_plugins", ...
+%!          "plugin_flags", "curvecheck", "curveslurm"};
+%! for n = names
+%!   lines = strsplit (get_help_text (n{1}), "\n");
+%!   long = find (cellfun (@numel, lines) > 80);
+%!   assert (isempty (long), sprintf ("help %s, line %d: %d columns", n{1}, [long; cellfun(@numel, lines(long))]));
+%! endfor
+
+% Chains of calls: every curve a plug-in returns is taken by the others, or rejected with
+% a message that says how to go on. Each chain of up to three steps (refining at every
+% span's midpoint and at both ends, refining with linspace, refining an interior knot to
+% d + 1 copies, raising by 1 or 2, differentiating) starts from a cubic with a double
+% knot, a quadratic and a polyline; each curve it makes must have the points (or, after
+% k derivatives, the k-th derivative) of the start curve inside its spans.
+%!function c = chain_step (c, step)
+%!  [d, P, K] = deal (c.d, c.P, c.K);
+%!  values = unique (K(d+1:end-d));
+%!  switch (step)
+%!    case "refine at the midpoints and the ends"
+%!      [c.P, c.K] = curverefine (d, P, K, [values(1), (values(1:end-1) + values(2:end)) / 2, values(end)]);
+%!    case "refine with linspace"
+%!      [c.P, c.K] = curverefine (d, P, K, linspace (values(1), values(end), 5));
+%!    case "refine an interior knot to d + 1 copies"
+%!      x = values(2);
+%!      [c.P, c.K] = curverefine (d, P, K, repmat (x, 1, d + 1 - sum (K == x)));
+%!    case {"raise by 1", "raise by 2"}
+%!      t = str2double (step(end));
+%!      [c.P, c.K] = curveraise (d, P, K, t);
+%!      c.d = d + t;
+%!    case "differentiate"
+%!      [c.P, c.K] = curvediff (d, P, K);
+%!      c.d = d - 1;
+%!      c.k += 1;
+%!  endswitch
+%!endfunction
+
+%!test
+%! steps = {"refine at the midpoints and the ends", "refine with linspace", ...
+%!          "refine an interior knot to d + 1 copies", "raise by 1", "raise by 2", ...
+%!          "differentiate"};
+%! mends = {"raise the pieces", "repelem(P, 1, T+1)", "its derivative there is 0"};
+%! starts = {struct("d", 3, "P", [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2], ...
+%!                  "K", [0 0 0 0 0.5 1 1 2.25 3 3 3 3], "k", 0), ...
+%!           struct("d", 2, "P", [0 1 3 4 5; 0 2 3 1 0], "K", [0 0 0 1 2 3 3 3], "k", 0), ...
+%!           struct("d", 1, "P", [0 1 2 4; 0 1 0 2], "K", [0 0 1 1.5 3 3], "k", 0)};
+%! [accepted, mended] = deal (0);
+%! for s = starts
+%!   start = s{1};
+%!   values = unique (start.K);
+%!   u = [values(1:end-1) + diff(values) / 3, values(2:end) - diff(values) / 4];
+%!   wanted = {curvepoint(start.d, start.P, start.K, u)};   # the k-th derivative at u
+%!   c = start;
+%!   while (c.d > 0)
+%!     c = chain_step (c, "differentiate");
+%!     wanted{end+1} = curvepoint (c.d, c.P, c.K, u);
+%!   endwhile
+%!   wanted(end+1:4) = {zeros(size (wanted{1}))};   # beyond the degree, 0 in the spans
+%!   for i = 1:numel (steps)^3
+%!     [a, b, e] = ind2sub (numel (steps) * [1 1 1], i);
+%!     chain = steps([a b e]);
+%!     c = start;
+%!     for j = 1:3
+%!       try
+%!         c = chain_step (c, chain{j});
+%!       catch err
+%!         what = sprintf ("degree %d: %s", start.d, strjoin (chain(1:j), ", then "));
+%!         assert (any (cellfun (@(m) ! isempty (strfind (err.message, m)), mends)), ...
+%!                 [what ": " err.message]);
+%!         mended += 1;
+%!         break;
+%!       end_try_catch
+%!       accepted += 1;
+%!       got = curvepoint (c.d, c.P, c.K, u);
+%!       want = wanted{c.k + 1};
+%!       assert (got, want, 1e-12 * max (1, max (abs (want(:)))));
+%!     endfor
+%!   endfor
+%! endfor
+%! assert (accepted > 1000 && mended > 50);

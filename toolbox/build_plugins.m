@@ -1,23 +1,25 @@
-%BUILD_PLUGINS Compile the B-spline curve plug-ins with the host's own mex command.
+% Compile the B-spline curve plug-ins with the host's mex.
 %
 %   BUILD_PLUGINS compiles every plug-in of the source tree that holds this file
-%   (curvepoint, curvediff, curverefine, curveraise) into the folder of this file, and
-%   copies each plug-in's help file beside it. It runs in MATLAB and in Octave.
+%   (curvepoint, curvediff, curverefine, curveraise) into the folder of this
+%   file, and copies each plug-in's help file beside it. It runs in MATLAB and
+%   in Octave.
 %
-%   BUILD_PLUGINS(OUTDIR) writes the plug-ins and their help files to OUTDIR instead.
-%   BUILD_PLUGINS(OUTDIR, ROOT) takes the sources from the tree ROOT (the folder that
-%   holds kernel/, host/ and plugins/).
+%   BUILD_PLUGINS(OUTDIR) writes the plug-ins and their help files to OUTDIR
+%   instead. BUILD_PLUGINS(OUTDIR, ROOT) takes the sources from the tree ROOT
+%   (the folder that holds kernel/, host/ and plugins/).
 %
 %   Plug-ins already loaded are released before they are rebuilt, and the host's
-%   function cache is refreshed afterwards, so a script can call the new plug-ins right
-%   after ADDPATH(OUTDIR), without a restart.
+%   function cache is refreshed afterwards, so a script can call the new
+%   plug-ins right after ADDPATH(OUTDIR), without a restart.
 %
 %   The flags follow the compiler that the host's mex is set up with (in MATLAB
-%   mex.getCompilerConfigurations('C++', 'Selected'), in Octave mkoctfile's CXX):
-%   C++17, and no fused multiplies and adds and no fast-math, in that compiler's own
-%   syntax (PLUGIN_FLAGS), so that results are the same bit for bit as in every other
-%   build. BUILD_PLUGINS prints the compiler and the flags first, and at its end how
-%   to check the build: CURVECHECK runs the plug-ins on their documented examples.
+%   mex.getCompilerConfigurations('C++', 'Selected'), in Octave mkoctfile's
+%   CXX): C++17, and no fused multiplies and adds and no fast-math, in that
+%   compiler's own syntax (PLUGIN_FLAGS), so that results are the same bit for
+%   bit as in every other build. BUILD_PLUGINS prints the compiler and the flags
+%   first, and at its end how to check the build: CURVECHECK runs the plug-ins
+%   on their documented examples.
 %
 %   Example
 %     cd toolbox

@@ -1,19 +1,19 @@
-%CURVECHECK Check a build of the B-spline curve plug-ins on their examples.
+% Check a build of the B-spline plug-ins on their examples.
 %
 %   CURVECHECK calls the four plug-ins on the path (curvepoint, curvediff,
-%   curverefine, curveraise) on the examples of their help and compares the results
-%   bit for bit with the documented ones, one of them on data where a compiler that
-%   fuses multiplies and adds gives other bits. It then gives each plug-in input it
-%   must reject and compares the error's identifier and text. It prints one line per
-%   check, ok or FAILED, and a closing line "N passed, M failed". Run it after
-%   building, in MATLAB or in Octave:
+%   curverefine, curveraise) on the examples of their help and compares the
+%   results bit for bit with the documented ones, one of them on data where a
+%   compiler that fuses multiplies and adds gives other bits. It then gives each
+%   plug-in input it must reject and compares the error's identifier and text.
+%   It prints one line per check, ok or FAILED, and a closing line "N passed, M
+%   failed". Run it after building, in MATLAB or in Octave:
 %
 %     build_plugins(outdir)      % from the toolbox/ folder of the source tree
 %     addpath(outdir)
 %     curvecheck
 %
-%   FAILURES = CURVECHECK returns the names of the failed checks, a cell array that
-%   is empty when every check passed.
+%   FAILURES = CURVECHECK returns the names of the failed checks, a cell array
+%   that is empty when every check passed.
 %
 %   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE.
 

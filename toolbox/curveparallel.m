@@ -1,50 +1,60 @@
-%CURVEPARALLEL Call a curve plug-in in parallel processes and join the results.
+% Run a B-spline curve plug-in in parallel processes.
 %
-%   R = CURVEPARALLEL(N, @curvepoint, D, P, K, U) evaluates the curve at the parameters
-%   U, split into N runs of columns, in N processes at once, and joins the points.
+%   R = CURVEPARALLEL(N, @curvepoint, D, P, K, U) evaluates the curve at the
+%   parameters U, split into N runs of columns, in N processes at once, and
+%   joins the points.
 %   [Q, KQ] = CURVEPARALLEL(N, @curverefine, D, P, K, X)
 %   [Q, KQ] = CURVEPARALLEL(N, @curveraise, D, P, K, T)
 %   [Q, KQ] = CURVEPARALLEL(N, @curvediff, D, P, K)
-%   split the rows of P instead (its coordinates: many curves of one degree over the same
-%   knots, stacked as in help bsplinecurves) and stack the new control points again; KQ
-%   is the knot vector they share.
+%   split the rows of P instead (its coordinates: many curves of one degree over
+%   the same knots, stacked as in help bsplinecurves) and stack the new control
+%   points again; KQ is the knot vector they share.
 %
-%   N is the number of processes, a whole number of at least 1; nproc gives the cores of
-%   this machine. The plug-in is a handle or its name. The pieces are as even as the
-%   split allows, and never more than the columns of U or the rows of P.
+%   N is the number of processes, a whole number of at least 1, of which at most
+%   as many start as this machine has cores (nproc) and as the work has pieces:
+%   the pieces are as even as the split allows, and never more than the columns
+%   of U or the rows of P. The plug-in is a handle or its name.
 %
-%   Octave runs the pieces with parcellfun of the parallel package (Debian package
-%   octave-parallel), loaded here when it is not: each piece in a process of its own,
-%   which finds the plug-ins on the path of this session. The processes stay for the
-%   next call; parcellfun_set_nproc(0) ends them (do so before leaving Octave: parallel
-%   4.0.1 stops them at exit in a handler that reads freed memory). MATLAB runs them
-%   with parfor on at most N workers of its parallel pool (without Parallel Computing
-%   Toolbox, one after the other); the plug-ins' folder must be on the workers' path.
+%   Octave runs the pieces with parcellfun of the parallel package (Debian
+%   package octave-parallel), loaded here when it is not: each piece in a
+%   process of its own, which finds the plug-ins on the path of this session.
+%   The processes stay for the next call; parcellfun_set_nproc(0) ends them (do
+%   so before leaving Octave: parallel 4.0.1 stops them at exit in a handler
+%   that reads freed memory). MATLAB runs them with parfor on at most N workers
+%   of its parallel pool (without Parallel Computing Toolbox, one after the
+%   other); the plug-ins' folder must be on the workers' path.
 %
-%   The result is that of the one call CURVEPOINT(D, P, K, U), ..., bit for bit: each
-%   parameter and each coordinate takes the same operations in the same order in
-%   whichever process computes it. CURVERAISE chooses between its two methods from the
-%   knots, and only otherwise from the points (help curveraise): where some rows hold a
-%   NaN, an Inf or an entry beyond 2^1000, the pieces without them can take the other
-%   method than the one call, and their bits differ, both within the accuracy bound.
+%   The result is that of the one call CURVEPOINT(D, P, K, U), ..., bit for bit:
+%   each parameter and each coordinate takes the same operations in the same
+%   order in whichever process computes it. CURVERAISE chooses between its two
+%   methods from the knots, and only otherwise from the points (help
+%   curveraise): where some rows hold a NaN, an Inf or an entry beyond 2^1000,
+%   the pieces without them can take the other method than the one call, and
+%   their bits differ, both within the accuracy bound.
 %
-%   Where there is nothing to split (N = 1, one column of U or one row of P, parameters
-%   given as a column or a matrix, a wrong number of inputs or results, an argument
-%   that is not a real, full double matrix), the plug-in is called once, here, and so
-%   gives its own result, warning or error. A piece that the plug-in rejects ends the
-%   call with the plug-in's error, identifier and message as the one call gives them.
+%   Before any process starts, the plug-in checks every argument here, on an
+%   empty piece: whatever the one call rejects is rejected here, with the
+%   plug-in's identifier and message, and nothing but real, full double matrices
+%   reaches the processes, so no argument can break a later call. Where the
+%   plug-in must judge the call as a whole (N = 1, one column of U or one row of
+%   P, parameters or new knots given as a column or a matrix, a wrong number of
+%   inputs or results, a split argument that is not a real, full double matrix
+%   or has a count beyond int), it is called once, here, and so gives its own
+%   result, warning (once, as warning('error', ...) turns it) or error.
 %
-%   Errors of its own have identifiers: curveparallel:count (fewer than two inputs),
-%   curveparallel:processes (N not a whole number of at least 1), curveparallel:function
-%   (not one of the four plug-ins), curveparallel:parallel (Octave without the parallel
-%   package, for N > 1).
+%   Errors of its own have identifiers: curveparallel:count (fewer than two
+%   inputs), curveparallel:processes (N not a whole number of at least 1),
+%   curveparallel:function (not one of the four plug-ins),
+%   curveparallel:parallel (Octave without the parallel package, for N > 1).
 %
 %   Example
-%     P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];  K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
+%     P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];
+%     K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
 %     U = linspace(0, 3, 1e7);
-%     R = curveparallel(nproc, @curvepoint, 3, P, K, U);  % as curvepoint(3, P, K, U)
+%     R = curveparallel(nproc, @curvepoint, 3, P, K, U);  % as curvepoint(...)
 %
-%   See also CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE, BSPLINECURVES.
+%   See also CURVESLURM, CURVEPOINT, CURVEDIFF, CURVEREFINE, CURVERAISE,
+%   BSPLINECURVES.
 
 % SPDX-License-Identifier: BSD-3-Clause
 
@@ -53,75 +63,34 @@ function varargout = curveparallel(n, plugin, varargin)
     error('curveparallel:count', ['curveparallel: at least two inputs required (N, the ' ...
           'plug-in and its arguments), got %d'], nargin);
   end
-  if ~isnumeric(n) || ~isscalar(n) || ~isreal(n) || ~(n >= 1) || n ~= fix(n) || isinf(n)
-    error('curveparallel:processes', ['curveparallel: the number of processes N must be ' ...
-          'a whole number of at least 1, got %s'], describe(n));
-  end
-  n = double(n);
-  name = plugin_name(plugin);
-  % Each plug-in's input count, the argument that is split (U by columns, P by rows)
-  % and its most results.
-  plugins = struct('curvepoint', {{4, 4, 1}}, 'curvediff', {{3, 2, 2}}, ...
-                   'curverefine', {{4, 2, 2}}, 'curveraise', {{4, 2, 2}});
-  if ~isfield(plugins, name)
-    error('curveparallel:function', ['curveparallel: the plug-in must be curvepoint, ' ...
-          'curvediff, curverefine or curveraise, as a handle or a name, got %s'], ...
-          describe(plugin));
-  end
-  [inputs, at, most] = plugins.(name){:};
   nout = max(nargout, 1);
-  pieces = {};
-  if numel(varargin) == inputs && nout <= most
-    pieces = split(varargin{at}, n, at == 4);
-  end
+  [name, pieces, at] = split_call('curveparallel', 'processes', n, cores(), plugin, nout, ...
+                                  varargin);
   if numel(pieces) < 2
     [varargout{1:nout}] = feval(name, varargin{:});
     return
   end
-  parts = run_pieces(n, name, nout, varargin, at, pieces);
-  if at == 4
-    varargout{1} = [parts{:}];
-  else
-    varargout{1} = vertcat(parts{1, :});
-    varargout(2:nout) = parts(2:nout, 1);
-  end
+  parts = run_pieces(name, nout, varargin, at, pieces);
+  [varargout{1:nout}] = join_parts(parts, at, nout);
 end
 
-% The pieces of X, at most n: runs of columns of a row, or runs of rows; none where the
-% plug-in alone decides what X means (not a real, full double matrix; a parameter
-% column or matrix, of which only some values count).
-function pieces = split(X, n, by_columns)
-  pieces = {};
-  if ~isa(X, 'double') || ~isreal(X) || issparse(X) || ndims(X) > 2 || ...
-     (by_columns && size(X, 1) ~= 1)
-    return
-  end
-  count = size(X, 1 + by_columns);
-  ends = round(linspace(0, count, min(n, count) + 1));
-  pieces = cell(1, numel(ends) - 1);
-  for i = 1:numel(pieces)
-    if by_columns
-      pieces{i} = X(:, ends(i) + 1:ends(i + 1));
-    else
-      pieces{i} = X(ends(i) + 1:ends(i + 1), :);
-    end
-  end
-end
-
-% parts(:, i): the nout results of the plug-in on piece i, computed in parallel.
-function parts = run_pieces(n, name, nout, args, at, pieces)
-  parts = cell(nout, numel(pieces));
+% parts(:, i): the nout results of the plug-in on piece i, computed in parallel, one
+% process a piece.
+function parts = run_pieces(name, nout, args, at, pieces)
+  n = numel(pieces);
+  parts = cell(nout, n);
   before = args(1:at - 1);
   after = args(at + 1:end);
   if exist('OCTAVE_VERSION', 'builtin')
     load_parallel(n);
-    % The piece's call names the plug-in rather than holding a handle to it: the
-    % parallel package keeps the last function it ran until exit, and there a held
-    % handle to a loaded plug-in takes Octave down (octave-parallel 4.0.1).
+    % The piece's call names the plug-in rather than holding a handle to it, and holds
+    % nothing but the checked double arguments: the parallel package keeps the last
+    % function it ran until exit, and there a held handle to a loaded plug-in or a held
+    % object takes Octave down (octave-parallel 4.0.1).
     call = @(piece) nthargout(1:nout, @feval, name, before{:}, piece, after{:});
     results = parcellfun(n, call, pieces, 'UniformOutput', false, ...
                          'ErrorHandler', @(err, varargin) err);
-    for i = 1:numel(results)
+    for i = 1:n
       if isstruct(results{i})
         error(struct('message', results{i}.message, 'identifier', results{i}.identifier));
       end
@@ -132,11 +101,20 @@ function parts = run_pieces(n, name, nout, args, at, pieces)
       end
     end
   else
-    parfor (i = 1:numel(pieces), n)
+    parfor (i = 1:n, n)
       out = cell(nout, 1);
       [out{:}] = feval(name, before{:}, pieces{i}, after{:});  % a worker gets its piece
       parts(:, i) = out;
     end
+  end
+end
+
+% The cores of this machine, the most processes worth starting.
+function n = cores()
+  if exist('OCTAVE_VERSION', 'builtin')
+    n = nproc();
+  else
+    n = maxNumCompThreads();
   end
 end
 
@@ -150,35 +128,6 @@ function load_parallel(n)
     error('curveparallel:parallel', ['curveparallel: %d processes need the parallel ' ...
           'package (Debian package octave-parallel, then pkg load parallel); with N = 1 ' ...
           'the plug-in runs here'], n);
-  end
-end
-
-function name = plugin_name(plugin)
-  name = '';
-  if isa(plugin, 'function_handle')
-    name = func2str(plugin);
-  elseif ischar(plugin) && size(plugin, 1) == 1
-    name = plugin;
-  end
-  if isempty(regexp(name, '^\w+$', 'once'))
-    name = '';
-  end
-end
-
-% A short description of a value for a message: its class, and a scalar's value.
-function text = describe(x)
-  if isa(x, 'function_handle')
-    text = func2str(x);
-    if text(1) ~= '@'
-      text = ['@' text];
-    end
-  elseif ischar(x) && size(x, 1) <= 1
-    text = ['''' x ''''];
-  elseif isnumeric(x) && isscalar(x) && isreal(x)
-    text = sprintf('%g', x);
-  else
-    shape = sprintf('%dx', size(x));
-    text = sprintf('a %s %s', shape(1:end - 1), class(x));
   end
 end
 
@@ -242,23 +191,126 @@ end
 %! assert (isequal (S, cellfun (@(P) surfacepoint (du, dv, P, Ku, Kv, U(1:50), V), nets, "UniformOutput", false)));
 %! parcellfun_set_nproc (0);
 
-% A piece the plug-in rejects ends the call with the one call's identifier and message.
-%!testif ; ! isempty (pkg ("list", "parallel"))
-%! for bad = {{@curvepoint, d, P, K(1:5), U}, {@curveraise, 0, P, K, 1}, ...
-%!            {@curverefine, d, P, K, [2 1]}}
-%!   [plugin, args] = deal (bad{1}{1}, bad{1}(2:end));
+% Whatever the one call rejects is rejected here, before any process starts, with the
+% one call's identifier and message: knots, degree and new knots the plug-in refuses;
+% arguments no process could be sent (an object, a handle to a plug-in, a struct or cell
+% holding one); counts beyond int, in the split argument (where pieces would be within
+% int and fail otherwise) and in the others (which would change in transit).
+%!test
+%! big = zeros (0, 2^32 + 1);  tall = zeros (2^31, 0);
+%! bad = {{@curvepoint, d, P, K(1:5), U}, {@curveraise, 0, P, K, 1}, ...
+%!        {@curverefine, d, P, K, [2 1]}, {@curvepoint, d, containers.Map(), K, U}, ...
+%!        {@curvepoint, @curvepoint, P, K, U}, {@curveraise, d, P, K, {2}}, ...
+%!        {@curverefine, d, P, struct("K", @curvediff), [1 2]}, ...
+%!        {@curvediff, d, P, {@curvediff}}, {@curvepoint, d, P, int8(K), U}, ...
+%!        {@curveraise, d, tall, K, 1}, {@curverefine, d, tall, K, 1}, ...
+%!        {@curvepoint, d, P, K, big}, {@curverefine, d, P, K, big}, ...
+%!        {@curverefine, d, P, big, 1}, {@curvediff, tall, P, K}};
+%! for i = 1:numel (bad)
+%!   [plugin, args] = deal (bad{i}{1}, bad{i}(2:end));
 %!   try
 %!     curveparallel (2, plugin, args{:});
-%!     error ("%s: accepted", func2str (plugin));
+%!     error ("row %d: accepted", i);
 %!   catch err
 %!     try
 %!       plugin (args{:});
 %!     catch expected
 %!     end_try_catch
-%!     assert ({err.identifier, err.message}, {expected.identifier, expected.message});
+%!     assert ({i, err.identifier, err.message}, {i, expected.identifier, expected.message});
 %!   end_try_catch
 %! endfor
+
+% None of those leaves anything behind: split calls and the package's own parcellfun work
+% after them in the same session.
+%!testif ; ! isempty (pkg ("list", "parallel"))
+%! pkg load parallel
+%! bad = {{@curvepoint, d, containers.Map(), K, U}, {@curvepoint, @curvepoint, P, K, U}, ...
+%!        {@curveraise, d, P, K, {2}}, {@curverefine, d, P, struct("K", @curvediff), [1 2]}, ...
+%!        {@curveraise, d, zeros(2^31, 0), K, 1}, {@curverefine, d, P, zeros(0, 2^32 + 1), 1}};
+%! for i = 1:numel (bad)
+%!   try
+%!     curveparallel (2, bad{i}{:});
+%!   end_try_catch
+%!   assert (isequal (curveparallel (2, @curvepoint, d, P, K, U(1:50)), ...
+%!                    curvepoint (d, P, K, U(1:50))));
+%! endfor
+%! assert (parcellfun (2, @(x) x + 1, {1, 2}), [2 3]);
 %! parcellfun_set_nproc (0);
+
+% Nor does it at exit: a process that has had a handle to a plug-in and an object
+% rejected after a split call, and ends its processes, leaves Octave cleanly (the
+% package keeps its last function until then, where a plug-in handle or an object held
+% in it takes Octave down).
+%!testif ; ! isempty (pkg ("list", "parallel"))
+%! code = ["pkg load parallel; addpath (getenv ('CURVE_CHILD_PATH')); d = 3;", ...
+%!         "P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2]; K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];", ...
+%!         "R = curveparallel (2, @curvepoint, d, P, K, linspace (0, 3, 100));", ...
+%!         "for bad = {@curvediff, containers.Map(), {@curvepoint}}", ...
+%!         "  try, curveparallel (2, @curvepoint, d, bad{1}, K, 1:2); end_try_catch;", ...
+%!         "  try, curveparallel (2, @curveraise, bad{1}, P, K, 1); end_try_catch;", ...
+%!         "endfor; parcellfun_set_nproc (0);"];
+%! setenv ("CURVE_CHILD_PATH", [fileparts(which ("curvepoint")), pathsep(), ...
+%!                              fileparts(which ("curveparallel"))]);
+%! script = [tempname() ".m"];
+%! unwind_protect
+%!   fid = fopen (script, "w");
+%!   fputs (fid, code);
+%!   fclose (fid);
+%!   [status, output] = system (sprintf ("octave-cli --norc --no-history --quiet %s 2>&1", script));
+%!   assert ({status, output}, {0, ""});
+%! unwind_protect_cleanup
+%!   unsetenv ("CURVE_CHILD_PATH");
+%!   delete (script);
+%! end_unwind_protect
+
+% A column of new knots on stacked curves is the plug-in's to judge: its warning comes
+% once, here, and warning ("error", ...) turns it into the one call's error.
+%!testif ; ! isempty (pkg ("list", "parallel"))
+%! Pall = rand (6, 8);
+%! lastwarn ("");
+%! [Q, KQ] = curveparallel (2, @curverefine, d, Pall, K, [0.5; 1.5]);
+%! [~, id] = lastwarn ();
+%! assert (id, "curverefine:column");
+%! warning ("off", "curverefine:column", "local");
+%! assert (isequal ({Q, KQ}, nthargout (1:2, @curverefine, d, Pall, K, [0.5; 1.5])));
+%! warning ("error", "curverefine:column", "local");
+%! try
+%!   curverefine (d, Pall, K, [0.5; 1.5]);
+%! catch expected
+%! end_try_catch
+%! try
+%!   curveparallel (2, @curverefine, d, Pall, K, [0.5; 1.5]);
+%!   error ("accepted");
+%! catch err
+%!   assert ({err.identifier, err.message}, {expected.identifier, expected.message});
+%! end_try_catch
+%! parcellfun_set_nproc (0);
+
+% N beyond the cores or the work: at most nproc processes, each with a piece of
+% parameters (a parcellfun of our own stands in for the package's and records the call).
+%!test
+%! spy = tempname ();
+%! mkdir (spy);
+%! fid = fopen (fullfile (spy, "parcellfun.m"), "w");
+%! fputs (fid, ["function varargout = parcellfun (n, f, pieces, varargin)\n", ...
+%!              "  global spied; spied = [n, numel(pieces), min(cellfun (@numel, pieces))];\n", ...
+%!              "  [varargout{1:nargout}] = cellfun (f, pieces, varargin{:});\n", "end\n"]);
+%! fclose (fid);
+%! addpath (spy);
+%! global spied
+%! unwind_protect
+%!   for n = {2^53, nproc() + 1}
+%!     spied = [];
+%!     assert (isequaln (curveparallel (n{1}, @curvepoint, d, P, K, U), curvepoint (d, P, K, U)));
+%!     assert (spied(1:2) <= nproc ());
+%!     assert (spied(3) >= floor (numel (U) / nproc ()));
+%!   endfor
+%! unwind_protect_cleanup
+%!   rmpath (spy);
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (spy, "s");
+%!   clear -global spied
+%! end_unwind_protect
 
 % Nothing to split: the plug-in is called once, here, and gives its own result or
 % error, with or without the parallel package.
@@ -289,3 +341,33 @@ end
 %! curveparallel (2, @sin, 1)
 %!error id=curveparallel:function curveparallel (2, @(x) curvepoint (x), 1)
 %!error id=curveparallel:function curveparallel (2, "surfacepoint", 1)
+
+% Demo: a cubic at 2e5 parameters in four processes, each run of U drawn in its own
+% colour; the joined points are those of one call.
+%!demo
+%! P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2];
+%! K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];
+%! U = linspace (0, 3, 2e5);
+%! n = 4;
+%! R = curveparallel (n, @curvepoint, 3, P, K, U);
+%! same = isequal (R, curvepoint (3, P, K, U));
+%! parcellfun_set_nproc (0);                        # ends the processes
+%! ends = round (linspace (0, numel (U), n + 1));   # the runs, as curveparallel splits
+%! colours = [0.12 0.37 0.75; 0.8 0.25 0.12; 0.2 0.6 0.3; 0.55 0.3 0.65];
+%! plot (P(1,:), P(2,:), "--o", "color", [0.5 0.5 0.5]);
+%! hold on;
+%! for k = 1:n
+%!   run = R(:, ends(k)+1:ends(k+1));
+%!   plot (run(1,:), run(2,:), "-", "color", colours(k,:), "linewidth", 3);
+%!   middle = run(:, round (end / 2));
+%!   text (middle(1), middle(2) - 0.6, sprintf ("%d", k), "color", colours(k,:), ...
+%!         "horizontalalignment", "center", "fontweight", "bold");
+%! endfor
+%! hold off;
+%! axis equal;
+%! axis ([-0.8 11.8 -0.8 5.6]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title (sprintf ("curveparallel: processes 1 to 4, the same as one call: %s", ...
+%!                 {"no", "yes"}{same + 1}));

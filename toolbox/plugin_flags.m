@@ -1,27 +1,28 @@
-%PLUGIN_FLAGS Compiler flags that build the plug-ins with their documented bits.
+% Compiler flags that keep the plug-ins' documented bits.
 %
-%   [NAME, FLAGS] = PLUGIN_FLAGS(COMPILER, VERSION) gives the build variable NAME of
-%   the host's mex command and the FLAGS to add to it for the C++ compiler COMPILER
-%   of version VERSION: C++17, no fused multiply-adds and no fast-math, each in the
-%   compiler's own syntax. COMPILER is the name that MATLAB's
-%   mex.getCompilerConfigurations('C++', 'Selected') or Octave's mkoctfile('-p',
-%   'CXX') gives; VERSION a text such as '16.0' or '8.1.0', or empty.
+%   [NAME, FLAGS] = PLUGIN_FLAGS(COMPILER, VERSION) gives the build variable
+%   NAME of the host's mex command and the FLAGS to add to it for the C++
+%   compiler COMPILER of version VERSION: C++17, no fused multiply-adds and no
+%   fast-math, each in the compiler's own syntax. COMPILER is the name that
+%   MATLAB's mex.getCompilerConfigurations('C++', 'Selected') or Octave's
+%   mkoctfile('-p', 'CXX') gives; VERSION a text such as '16.0' or '8.1.0', or
+%   empty.
 %
 %     Compiler                          NAME       FLAGS
 %     MSVC (Microsoft Visual C++)       COMPFLAGS  /std:c++17 /fp:strict
 %     MinGW-w64, GCC, Clang, Xcode      CXXFLAGS   -std=c++17 -fno-fast-math
 %                                                  -ffp-contract=off
 %
-%   /fp:strict keeps MSVC from contracting (/fp:precise may, before Visual Studio
-%   2022); -ffp-contract=off does the same for GCC and Clang, whose default differs
-%   by version and platform.
+%   /fp:strict keeps MSVC from contracting (/fp:precise may, before Visual
+%   Studio 2022); -ffp-contract=off does the same for GCC and Clang, whose
+%   default differs by version and platform.
 %
 %   [NAME, FLAGS, FAMILY] = PLUGIN_FLAGS(...) also gives the compiler's family:
-%   'MSVC', 'MinGW-w64', 'GCC', 'Clang' or 'unknown'. An unknown compiler gets the
-%   flags of GCC and the warning plugin_flags:unknown, since its results may differ
-%   in their last bits from the documented ones. A compiler older than the sources
-%   need (MSVC before 2019, GCC or MinGW-w64 before 8, Clang before 5) gets the
-%   warning plugin_flags:old.
+%   'MSVC', 'MinGW-w64', 'GCC', 'Clang' or 'unknown'. An unknown compiler gets
+%   the flags of GCC and the warning plugin_flags:unknown, since its results may
+%   differ in their last bits from the documented ones. A compiler older than
+%   the sources need (MSVC before 2019, GCC or MinGW-w64 before 8, Clang before
+%   5) gets the warning plugin_flags:old.
 %
 %   Example
 %     [name, flags] = plugin_flags('MinGW64 Compiler (C++)', '8.1.0')

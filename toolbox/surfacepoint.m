@@ -1,40 +1,44 @@
-%SURFACEPOINT Points of a tensor-product B-spline surface on a grid.
+% Points of a tensor-product B-spline surface on a grid.
 %
-%   S = SURFACEPOINT(DU, DV, P, KU, KV, U, V) evaluates the non-rational tensor-product
-%   B-spline surface of degrees DU (in u) and DV (in v) with control net P and knot
-%   vectors KU and KV at every pair (U(i), V(k)) of the grid U x V, with two calls of
-%   CURVEPOINT and no loop over the grid.
+%   S = SURFACEPOINT(DU, DV, P, KU, KV, U, V) evaluates the non-rational
+%   tensor-product B-spline surface of degrees DU (in u) and DV (in v) with
+%   control net P and knot vectors KU and KV at every pair (U(i), V(k)) of the
+%   grid U x V, with two calls of CURVEPOINT and no loop over the grid.
 %
 %   Arguments
 %     DU, DV  degrees in u and in v, as CURVEPOINT takes them.
-%     P       control net, DIM x NCU x NCV: P(:, i, j) is the control point of row i in
-%             u and column j in v. A DIM x NCU matrix is a net with NCV = 1.
+%     P       control net, DIM x NCU x NCV: P(:, i, j) is the control point of
+%             row i in u and column j in v. A DIM x NCU matrix is a net with
+%             NCV = 1.
 %     KU, KV  knot vectors of at least NCU+DU+1 and NCV+DV+1 values.
-%     U, V    parameter rows, 1 x NU and 1 x NV. As for CURVEPOINT, only columns count:
-%             a column gives the points at its first value, an M x N matrix those at its
-%             first N values, with a warning (surfacepoint:column) that says so;
+%     U, V    parameter rows, 1 x NU and 1 x NV. As for CURVEPOINT, only columns
+%             count: a column gives the points at its first value, an M x N
+%             matrix those at its first N values, with a warning
+%             (surfacepoint:column) that says so;
 %             warning('off', 'surfacepoint:column') turns it off.
 %
 %   Result
 %     S  DIM x NU x NV: S(:, i, k) is the point of the surface at (U(i), V(k)).
 %
-%   How: the NCV rows of the net in u are one curve of DIM*NCV coordinates; CURVEPOINT
-%   along u gives them at U, (DIM*NCV) x NU. Regrouped, those are NU curves in v, one
-%   curve of DIM*NU coordinates with NCV control points; CURVEPOINT along v gives the
-%   grid. Each point costs (DV+1) multiply-adds per coordinate, plus (DU+1) for each of
-%   the NCV*NU intermediate points, and one basis evaluation per value of U and of V.
-%   A rational surface is the net of weighted points with the weights as the last
-%   coordinate: divide by S(end, :, :) afterwards.
+%   How: the NCV rows of the net in u are one curve of DIM*NCV coordinates;
+%   CURVEPOINT along u gives them at U, (DIM*NCV) x NU. Regrouped, those are NU
+%   curves in v, one curve of DIM*NU coordinates with NCV control points;
+%   CURVEPOINT along v gives the grid. Each point costs (DV+1) multiply-adds per
+%   coordinate, plus (DU+1) for each of the NCV*NU intermediate points, and one
+%   basis evaluation per value of U and of V. A rational surface is the net of
+%   weighted points with the weights as the last coordinate: divide by
+%   S(end, :, :) afterwards.
 %
-%   Errors have identifiers, with the kinds CURVEPOINT uses, and name the argument at
-%   fault: surfacepoint:count (fewer than seven inputs), surfacepoint:class (an argument
-%   is not a real, full double array), surfacepoint:size (P with more than three
-%   dimensions, another argument with more than two), surfacepoint:degree (DU or DV not
-%   a finite scalar, or outside 0..NCU-1 or 0..NCV-1), surfacepoint:knots (KU or KV a
-%   matrix, too few for the net and degree, not finite, or decreasing).
+%   Errors have identifiers, with the kinds CURVEPOINT uses, and name the
+%   argument at fault: surfacepoint:count (fewer than seven inputs),
+%   surfacepoint:class (an argument is not a real, full double array),
+%   surfacepoint:size (P with more than three dimensions, another argument with
+%   more than two), surfacepoint:degree (DU or DV not a finite scalar, or
+%   outside 0..NCU-1 or 0..NCV-1), surfacepoint:knots (KU or KV a matrix, too
+%   few for the net and degree, not finite, or decreasing).
 %
 %   Example
-%     P = reshape([0 0 0  1 0 1  2 0 0  0 1 1  1 1 2  2 1 1], 3, 3, 2);  % 3 x 3 x 2
+%     P = reshape([0 0 0  1 0 1  2 0 0  0 1 1  1 1 2  2 1 1], 3, 3, 2);  % 3x3x2
 %     S = surfacepoint(2, 1, P, [0 0 0 1 1 1], [0 0 1 1], [0 0.5 1], [0 1]);
 %     % S(:, 2, 1) = [1; 0; 0.5], S(:, 2, 2) = [1; 1; 1.5]
 %
@@ -175,6 +179,26 @@ function text = show(x)
     end
   end
 end
+% Demo: a biquadratic surface over its control net, on a grid of 31 x 21 parameters.
+%!demo
+%! [x, y] = ndgrid (0:4, 0:3);
+%! z = [0 0 0 0; 0 1.5 1.5 0; 0 3 2 1; 0 1.5 1.5 0; 0 0 0 0];
+%! P = permute (cat (3, x, y, z), [3 1 2]);          # 3 x 5 x 4: P(:, i, j)
+%! Ku = [0 0 0 1 2 3 3 3];
+%! Kv = [0 0 0 1 2 2 2];
+%! S = surfacepoint (2, 2, P, Ku, Kv, linspace (0, 3, 31), linspace (0, 2, 21));
+%! surf (squeeze (S(1,:,:)), squeeze (S(2,:,:)), squeeze (S(3,:,:)));
+%! hold on;
+%! plot3 (x, y, z, "--o", "color", [0.3 0.3 0.3], "markersize", 4);
+%! plot3 (x', y', z', "--", "color", [0.3 0.3 0.3]);
+%! hold off;
+%! axis equal;
+%! view (-30, 35);
+%! xlabel ("x");
+%! ylabel ("y");
+%! zlabel ("z");
+%! title ("surfacepoint (2, 2, P, Ku, Kv, U, V): the surface and its control net");
+
 % Host tests of surfacepoint and of the surface recipes: 'test surfacepoint' against the
 % built plug-ins.
 

@@ -1,43 +1,49 @@
-%CURVEDIFF Derivative of a B-spline curve, as a B-spline curve of degree D-1.
+% Derivative of a B-spline curve, as a curve of degree D-1.
 %
-%   [Q, KD] = CURVEDIFF(D, P, K) returns the control points Q and knot vector KD of the
-%   derivative of the non-rational B-spline curve of degree D with control points P and
-%   knot vector K. The derivative has degree D-1; evaluate it with
-%   CURVEPOINT(D-1, Q, KD, U).
+%   [Q, KD] = CURVEDIFF(D, P, K) returns the control points Q and knot vector KD
+%   of the derivative of the non-rational B-spline curve of degree D with
+%   control points P and knot vector K. The derivative has degree D-1; evaluate
+%   it with CURVEPOINT(D-1, Q, KD, U).
 %
 %   Arguments
-%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), at least 1.
-%     P  control points, DIM x NC with NC >= 2: one row per coordinate, one column per
-%        point.
+%     D  degree, a scalar, at least 1; truncated toward zero (2.9 is 2).
+%     P  control points, DIM x NC with NC >= 2: one row per coordinate, one
+%        column per point.
 %     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite, non-decreasing
-%        values.
+%        values, their range K(NK) - K(1) at most realmax.
 %
 %   Results
 %     Q   DIM x (NC-1): Q(:,i) = D / (K(i+D+1) - K(i+1)) * (P(:,i+1) - P(:,i)).
 %     KD  1 x (NK-2): K without its first and its last knot.
-%   Both sizes come from the sizes of P and K alone. With one result or none, only Q is
-%   returned.
+%   Both sizes come from the sizes of P and K alone. With one result or none,
+%   only Q is returned.
 %
-%   Where D+1 knots K(i+1..i+D+1) are equal (a knot of multiplicity D+1, where the curve
-%   may jump), that control point is Inf or -Inf in each coordinate whose difference is
-%   non-zero and NaN where it is zero.
+%   Where D+1 knots K(i+1..i+D+1) are equal (a knot of multiplicity D+1, where
+%   the curve may jump), that control point is Inf or -Inf in each coordinate
+%   whose difference is non-zero and NaN where it is zero. So where an end value
+%   occurs more than D+1 times (as after refining at an end of the range), the
+%   control point of each empty basis function at that end is NaN; no
+%   parameter's span holds it.
 %
 %   Errors have identifiers: curvediff:class (an argument is not a real, full
 %   double matrix), curvediff:degree (not a finite scalar, or below 1),
 %   curvediff:size (fewer than 2 control points, more than two dimensions, or
 %   more than 2^31-1 rows or columns), curvediff:knots (not a single row, not
 %   exactly NC+D+1 values, which also catches transposed control points, not
-%   finite, or decreasing). A message says what was expected and what was given:
-%   CURVEDIFF(2, [0 1 2; 0 2 0], [0 0 1 1]) fails with curvediff:knots, and
-%   err.message is "knot vector needs exactly 6 values for 3 control points of
-%   degree 2, got 4" (in Octave after "curvediff: "). The counts are checked
-%   first, with messages that carry no identifier: "Three inputs required" and
-%   "Two output required maximum" (in Octave after "curvediff: "; in MATLAB with
-%   a line feed at the end).
+%   finite, decreasing, or a range beyond realmax). A message says what was
+%   expected and what was given: CURVEDIFF(2, [0 1 2; 0 2 0], [0 0 1 1]) fails
+%   with curvediff:knots, and err.message is "knot vector needs exactly 6 values
+%   for 3 control points of degree 2, got 4" (in Octave after "curvediff: ").
+%   Where P holds its points as rows and P.' would pass, the messages of the
+%   control-point and knot counts say so ("P is 8x2, one column per control
+%   point: if its rows are the points, pass P.'"). The counts are checked first,
+%   with messages that carry no identifier: "Three inputs required" and "Two
+%   output required maximum" (in Octave after "curvediff: "; in MATLAB with a
+%   line feed at the end).
 %
 %   Example
 %     [Q, KD] = curvediff(2, [0 1 2; 0 2 0], [0 0 0 1 1 1])
-%     % Q = [2 2; 4 -4], KD = [0 0 1 1]: the arc's tangent runs from (2,4) to (2,-4).
+%     % Q = [2 2; 4 -4], KD = [0 0 1 1]: the tangent runs from (2,4) to (2,-4).
 %
 %   See also CURVEPOINT, CURVEREFINE, CURVERAISE.
 
@@ -49,16 +55,44 @@ function [Q, KD] = curvediff(d, P, K) %#ok<STOUT,INUSD>
          'folder) and addpath the folder that holds it']);
 end
 
-% Demo: the derivative curve (the hodograph) and its control polygon.
+% Demo: a cubic with its tangents, and its derivative: the derivative curve at u is the
+% tangent vector of the curve at u.
 %!demo
-%! P = [0 1 3 4 5; 0 2 3 1 0];
-%! K = [0 0 0 1 2 3 3 3];
-%! [Q, KD] = curvediff (2, P, K);
-%! D = curvepoint (1, Q, KD, linspace (0, 3, 200));
-%! plot (Q(1,:), Q(2,:), "o--", D(1,:), D(2,:), "-");
-%! legend ("control polygon of the derivative", "derivative curve", ...
-%!         "location", "southoutside");
-%! title ("curvediff: the derivative of a quadratic is a linear B-spline");
+%! P = [0 1 2 3 4; 0 2 3 1 0];
+%! K = [0 0 0 0 0.5 1 1 1 1];
+%! [Q, KD] = curvediff (3, P, K);
+%! u = linspace (0, 1, 200);
+%! at = [0 0.25 0.5 0.75 1];
+%! C = curvepoint (3, P, K, u);
+%! A = curvepoint (3, P, K, at);
+%! D = curvepoint (2, Q, KD, u);
+%! T = curvepoint (2, Q, KD, at);
+%! [grey, blue, red] = deal ([0.5 0.5 0.5], [0.12 0.37 0.75], [0.8 0.25 0.12]);
+%! subplot (1, 2, 1);
+%! plot (P(1,:), P(2,:), "--o", "color", grey, ...
+%!       C(1,:), C(2,:), "-", "color", blue, "linewidth", 2.5);
+%! hold on;
+%! quiver (A(1,:), A(2,:), T(1,:) / 10, T(2,:) / 10, 0, "color", red, "linewidth", 1.5);
+%! hold off;
+%! text (2.2, 3.25, "control polygon", "color", grey);
+%! text (1.5, 1.0, "curve", "color", blue);
+%! axis equal;
+%! axis ([-0.5 4.9 -1 3.6]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title ("the curve, tangents / 10");
+%! subplot (1, 2, 2);
+%! plot (u, D(1,:), "-", "color", blue, "linewidth", 2.5, ...
+%!       u, D(2,:), "-", "color", red, "linewidth", 2.5, ...
+%!       at, T, "ks", "markerfacecolor", "k", "markersize", 3);
+%! text (0.3, 9, "dy/du", "color", red);
+%! text (0.55, 5.2, "dx/du", "color", blue);
+%! axis ([-0.05 1.05 -8 14]);
+%! axis square;
+%! grid on;
+%! xlabel ("u");
+%! title ("its derivative, curvediff");
 
 % Host tests: run by 'test curvediff' against the built plug-in, and by make test.
 
@@ -133,7 +167,7 @@ end
 %!error <degree must be a scalar, got a 0x0 matrix> curvediff ([], P, K)
 %!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got NaN> curvediff (NaN, P, K)
 %!error <got 3e\+09> curvediff (3e9, P, K)
-%!error <curvediff: degree must be at least 1, got 0> curvediff (0, P, K)
+%!error <curvediff: degree must be at least 1, got 0; a curve of degree 0 is constant between its knots, so its derivative there is 0> curvediff (0, P, K)
 %!error <degree must be at least 1, got 0> curvediff (-0.5, P, K)
 %!error <degree must be at least 1, got -2> curvediff (-2, P, K)
 %!error <the derivative needs at least 2 control points, got 1> curvediff (1, [1; 2], [0 0 1])
@@ -144,8 +178,20 @@ end
 %!error <knot vector needs exactly 103 values> curvediff (99, P, K)
 %!error <knot vector needs exactly 7 values for 4 control points of degree 2, got 6> curvediff (2, [0 1 3 4], K)
 %!error <knot vector needs exactly 6 values for 3 control points of degree 2, got 7> curvediff (2, P, [K 2])
-% Transposed control points (3 x 2) do not fit the knot count.
-%!error <knot vector needs exactly 5 values for 2 control points of degree 2, got 6> curvediff (2, P', K)
+% A NaN control point gives NaN in that coordinate of the two points formed from it.
+%!assert (find (isnan (curvediff (3, [0 1 NaN 3 4 5 6; 0 2 3 1 0 2 1], [0 0 0 0 0.25 0.5 0.75 1 1 1 1]))), [3; 5])
+
+% Transposed control points (3 x 2) do not fit the knot count, and the message says so.
+%!error <knot vector needs exactly 5 values for 2 control points of degree 2, got 6; P is 3x2, one column per control point: if its rows are the points, pass P\.'> curvediff (2, P', K)
+%!error <the derivative needs at least 2 control points, got 1; P is 3x1, one column per control point: if its rows are the points, pass P\.'> curvediff (2, [0; 1; 2], K)
+%!error <knot vector needs exactly 5 values for 2 control points of degree 2, got 6$> curvediff (2, ones (4, 2), K)
+%!error <curvediff: knot range exceeds the largest double \(1.7976931348623157e\+308\): knot 6 \(1e\+308\) minus knot 1 \(-1e\+308\) overflows; scale the knots down> curvediff (2, P, [-1 -1 -1 1 1 1] * 1e308)
+%!test
+%! ## Knots just within the largest double: the derivative of the same curve over knots
+%! ## scaled down, scaled up alike.
+%! [Q, KD] = curvediff (2, P, [-1 -1 -1 1 1 1] * 8.98e307);
+%! assert (Q * 2 * 8.98e307, [2 2; 4 -4], 8 * eps);
+%! assert (KD, [-1 -1 1 1] * 8.98e307);
 %!error <knot vector must be finite, but knot 4 is NaN> curvediff (2, P, [0 0 0 NaN 1 1])
 %!error <knot vector must be finite, but knot 1 is NaN> curvediff (2, P, [NaN 0 0 1 1 1])
 %!error <but knot 6 is Inf> curvediff (2, P, [0 0 0 1 1 Inf])

@@ -17,9 +17,11 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const HostMatrix P = read_matrix(kName, prhs[IN_POINTS], "control points");
   const HostMatrix K = read_matrix(kName, prhs[IN_KNOTS], "knot vector");
   const HostMatrix U = read_matrix(kName, prhs[IN_PARAMETERS], "parameters");
-  check_degree(kName, d, 0, P.cols);
+  const Hint hint = rows_as_points(P, K, d, 1, KnotCount::AtLeast);
+  check_degree(kName, d, 0, P.cols, hint.text);
   check_knot_shape(kName, K, KnotShape::List);
-  check_knots(kName, K, P.cols, d);
+  check_knots(kName, K, P.cols, d, KnotCount::AtLeast, hint.text);
+  check_parameter_range(kName, K, P.cols, d, hint.text);
   warn_unless_row(kName, U, "parameters", "U", "evaluated");
   const int nu = row_length(U);
   // Slot 0 exists even when no result is requested.

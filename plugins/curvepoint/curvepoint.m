@@ -1,44 +1,59 @@
-%CURVEPOINT Points of a B-spline curve at a row of parameters.
+% Points of a B-spline curve at a row of parameters.
 %
-%   R = CURVEPOINT(D, P, K, U) evaluates the non-rational B-spline curve of degree D
-%   with control points P and knot vector K at each parameter in U.
+%   R = CURVEPOINT(D, P, K, U) evaluates the non-rational B-spline curve of
+%   degree D with control points P and knot vector K at each parameter in U.
 %
 %   Arguments
-%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 0 <= D <= NC-1.
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
+%        0 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
-%     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the first
-%        NC+D+1 are used. A row or a column, not a matrix.
-%     U  parameters, a 1 x NU row. Only the columns count: a column gives the point at
-%        its first value, an M x N matrix the points at its first N values, each with
-%        the warning curvepoint:column ("parameters are a 100x1 column: only the first
-%        value is evaluated; pass a row, U(:).', for all of them").
-%        warning('off', 'curvepoint:column') silences it.
+%     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the
+%        first NC+D+1 are used. A row or a column, not a matrix. Their range,
+%        last minus first, at most realmax; for D >= 1 the parameter range
+%        [K(D+1), K(NC+1)] not empty.
+%     U  parameters, a 1 x NU row. Only the columns count: a column gives the
+%        point at its first value, an M x N matrix the points at its first N
+%        values, each with the warning curvepoint:column ("parameters are a
+%        100x1 column: only the first value is evaluated; pass a row, U(:).',
+%        for all of them"). warning('off', 'curvepoint:column') silences it.
 %
 %   Result
-%     R  DIM x NU: column i is the point of the curve at U(i). An empty U gives a
-%        DIM x 0 result.
+%     R  DIM x NU: column i is the point of the curve at U(i). An empty U gives
+%        a DIM x 0 result.
 %
-%   The end parameter K(NC+1) gives the curve's end point, also where the end knot
-%   repeats more than D+1 times (as after refining with linspace up to the end).
-%   Parameters outside [K(D+1), K(NC+1)] are evaluated on the nearest non-empty end
-%   span: the end piece's polynomial extended. Inf and -Inf give NaN for D >= 1 (the
-%   arithmetic at infinity) and the end control points for D = 0. A NaN parameter gives
-%   a NaN column (for D = 0, the last control point).
+%   The end parameter K(NC+1) gives the curve's end point, also where the end
+%   knot repeats more than D+1 times (as after refining with linspace up to the
+%   end). Parameters outside [K(D+1), K(NC+1)] are evaluated on the nearest
+%   non-empty end span: the end piece's polynomial extended. Its basis values
+%   come from differences U - K(i), so far out, once |U| is some 2^52 times the
+%   knot spacing (or U - K(i) overflows), they give Inf and NaN. Inf and -Inf
+%   give NaN for D >= 1 (the arithmetic at infinity) and the end control points
+%   for D = 0. A NaN parameter gives a NaN column (for D = 0, the last control
+%   point).
+%
+%   A NaN or Inf control point gives NaN wherever it is one of the D+1 points of
+%   the parameter's span, also where its basis function is zero (0 * NaN is
+%   NaN): with a clamped start, a NaN in P(:,2) makes the point at K(1) NaN, not
+%   P(:,1).
 %
 %   Errors have identifiers: curvepoint:class (an argument is not a real, full
 %   double matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
-%   curvepoint:knots (a matrix, too few, not finite, or decreasing),
-%   curvepoint:size (more than two dimensions, or more than 2^31-1 rows or
-%   columns). A message says what was expected and what was given: with P and K
-%   of the example, CURVEPOINT(2, P, K(1:6), 0.5) fails with curvepoint:knots,
-%   and err.message is "knot vector needs at least 8 values for 5 control points
-%   of degree 2, got 6" (in Octave after "curvepoint: "). The counts are checked
-%   first, with messages that carry no identifier: "Four inputs required" and
-%   "One output required" (in Octave after "curvepoint: "; in MATLAB with a line
-%   feed at the end).
+%   curvepoint:knots (a matrix, too few, not finite, decreasing, a range beyond
+%   realmax, or an empty parameter range), curvepoint:size (more than two
+%   dimensions, or more than 2^31-1 rows or columns). A message says what was
+%   expected and what was given: with P and K of the example,
+%   CURVEPOINT(2, P, K(1:6), 0.5) fails with curvepoint:knots, and err.message
+%   is "knot vector needs at least 8 values for 5 control points of degree 2,
+%   got 6" (in Octave after "curvepoint: "). Where P holds its points as rows
+%   (as plot takes them) and P.' would pass, the degree and knot messages say
+%   so: "P is 8x2, one column per control point: if its rows are the points,
+%   pass P.'".
+%   The counts are checked first, with messages that carry no identifier: "Four
+%   inputs required" and "One output required" (in Octave after "curvepoint: ";
+%   in MATLAB with a line feed at the end).
 %
 %   Example
-%     P = [0 1 3 4 5; 0 2 3 1 0];          % a planar quadratic with 5 control points
+%     P = [0 1 3 4 5; 0 2 3 1 0];          % planar quadratic, 5 control points
 %     K = [0 0 0 1 2 3 3 3];
 %     R = curvepoint(2, P, K, [0 0.5 1 3])
 %     % R = [0 1 2 5; 0 1.625 2.5 0]
@@ -53,15 +68,25 @@ function R = curvepoint(d, P, K, U) %#ok<STOUT,INUSD>
          'folder) and addpath the folder that holds it']);
 end
 
-% Demo: the curve and its control polygon.
+% Demo: the curve, its control polygon and its points at the knots.
 %!demo
 %! P = [0 1 3 4 5; 0 2 3 1 0];
 %! K = [0 0 0 1 2 3 3 3];
 %! C = curvepoint (2, P, K, linspace (0, 3, 200));
-%! plot (P(1,:), P(2,:), "o--", C(1,:), C(2,:), "-");
-%! legend ("control polygon", "curve", ...
-%!         "location", "southoutside");
-%! title ("curvepoint: a quadratic B-spline curve");
+%! A = curvepoint (2, P, K, [0 1 2 3]);
+%! [grey, blue] = deal ([0.5 0.5 0.5], [0.12 0.37 0.75]);
+%! plot (P(1,:), P(2,:), "--o", "color", grey, ...
+%!       C(1,:), C(2,:), "-", "color", blue, "linewidth", 2.5, ...
+%!       A(1,:), A(2,:), "ks", "markerfacecolor", "k", "markersize", 4);
+%! text (3.2, 3.1, "control polygon", "color", grey);
+%! text (1.6, 1.2, "curve", "color", blue);
+%! text (A(1,:) + 0.2, A(2,:) - 0.2, {"u = 0", "u = 1", "u = 2", "u = 3"});
+%! axis equal;
+%! axis ([-0.5 6 -0.6 3.6]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title ("curvepoint (2, P, K, U): a quadratic B-spline curve");
 
 % Host tests: run by 'test curvepoint' against the built plug-in, and by make test.
 
@@ -124,6 +149,14 @@ end
 %! assert (R(:,1), first * [6; -8; 3], 1e-12);
 %! assert (R(:,2), last * [3; -8; 6], 1e-12);
 %!assert (curvepoint (2, P, K, [-Inf Inf NaN]), NaN (2, 3))
+%!test
+%! ## Far outside, the differences u - K(i) lose every digit of the knot spacing.
+%! assert (all (isfinite (curvepoint (2, P, K, [-1e6 1e6])(:))));
+%! assert (! any (isfinite (curvepoint (2, P, K, [-1e17 1e17 1.7e308])(:))));
+
+% A NaN control point gives NaN where it is one of the span's points, even where its
+% basis function is zero: at the clamped start, only P(:,1) counts, yet x is NaN.
+%!assert (curvepoint (2, [0 NaN 3 4 5; 0 2 3 1 0], K, [0 0.5 3]), [NaN NaN 5; 0 1.625 0])
 %!assert (curvepoint (0, [10 20 30], [0 1 2 3], [-Inf Inf NaN]), [10 30 30])
 
 % Wrong counts: the messages as the user sees them.
@@ -155,6 +188,19 @@ end
 %!error <knot 5 \(1\) is less than knot 4 \(2\)> curvepoint (2, P, [0 0 0 2 1 3 3 3], 0.5)
 %!error <knot 5 \(0.3\) is less than knot 4 \(0.30000000000000004\)> curvepoint (2, P, [0 0 0 0.1+0.2 0.3 3 3 3], 0.5)
 %!error <knot vector must be a row or a column, got a 2x4 matrix> curvepoint (2, P, reshape (K, 2, 4), 0.5)
+%!error <curvepoint: knot range exceeds the largest double \(1.7976931348623157e\+308\): knot 8 \(1e\+308\) minus knot 1 \(-1e\+308\) overflows; scale the knots down> curvepoint (2, P, [-1 -1 -1 -0.5 0.5 1 1 1] * 1e308, 0.5)
+%!error <curvepoint: the parameter range \[1, 1\] is empty: knots 3 to 6 are all equal> curvepoint (2, P, [0 0 1 1 1 1 1 2], 1)
+%!error <degree 2 needs at least 3 control points, got 2; P is 5x2, one column per control point: if its rows are the points, pass P\.'> curvepoint (2, P', K, 0.5)
+%!error <the parameter range \[0, 0\] is empty: knots 2 to 3 are all equal; P is 5x2, one column per control point: if its rows are the points, pass P\.'> curvepoint (1, P', [0 0 0 0 0.5 1 1 1 1], [0 0.5])
+%!error <knot vector needs at least 8 values for 5 control points of degree 2, got 6$> curvepoint (2, P, [0 0 0 1 3 3], 0.5)
+%!test
+%! ## Knots whose range is just within the largest double give the curve of the same
+%! ## knots scaled down, at the parameters scaled alike.
+%! K1 = [-1 -1 -1 -0.5 0.5 1 1 1];
+%! u = linspace (-1, 1, 9);
+%! for s = [8.98e307 1e-300]
+%!   assert (curvepoint (2, P, K1 * s, u * s), curvepoint (2, P, K1, u), 8 * eps (5));
+%! endfor
 %!error <curvepoint: parameters must have two dimensions, got a 1x2x2 array> curvepoint (2, P, K, ones (1, 2, 2) / 2)
 %!error id=curvepoint:size curvepoint (2, ones (2, 5, 1, 2), K, 0.5)
 %!error id=curvepoint:size curvepoint (ones (1, 1, 2), P, K, 0.5)

@@ -22,19 +22,27 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const HostMatrix P = read_matrix(kName, prhs[IN_POINTS], "control points");
   const HostMatrix K = read_matrix(kName, prhs[IN_KNOTS], "knot vector");
   const int t = read_int_scalar(kName, prhs[IN_INCREMENT], "increment", Kind::Increment);
-  check_degree(kName, d, 1, P.cols);
+  const Hint hint = rows_as_points(P, K, d, 1, KnotCount::AtLeast);
+  check_not_degree_zero(kName, d);
+  check_degree(kName, d, 1, P.cols, hint.text);
   check_raised_degree(kName, d, t, kLogFactorialTable);
   check_knot_shape(kName, K, KnotShape::Row);
   const RaiseRoom room = check_raise_room(kName, P, K, d, t);
-  check_knots(kName, K, P.cols, d);
+  check_knots(kName, K, P.cols, d, KnotCount::AtLeast, hint.text);
+  check_parameter_range(kName, K, P.cols, d, hint.text);
   check_clamped(kName, K, P.cols, d);
-  check_interior_multiplicity(kName, K, P.cols, d, d);
+  const EmptyEnds ends = empty_end_points(K, P.cols, d);
+  check_interior_multiplicity(kName, K, d + 1 + ends.first, P.cols - 1 - ends.last, d);
+  // The curve without its empty end points: those the worker sees.
+  const int nc = P.cols - ends.first - ends.last;
+  const double* P0 = P.data + static_cast<std::size_t>(P.rows) * ends.first;
+  const double* K0 = K.data + ends.first;
   // The result sizes follow from the knot structure, so the worker writes into two blocks
   // first, and the results are created from the count it gives.
   double* points = static_cast<double*>(mxMalloc(room.point_bytes));
   double* knots = static_cast<double*>(mxMalloc(room.knot_bytes));
   int nh = 0;
-  raise_degree(d, P.data, P.rows, P.cols, K.data, K.cols, t, &nh, points, knots);
+  raise_degree(d, P0, P.rows, nc, K0, K.cols - ends.first - ends.last, t, &nh, points, knots);
   plhs[OUT_POINTS] = mxCreateDoubleMatrix(P.rows, nh + 1, mxREAL);
   double* Q = mxGetPr(plhs[OUT_POINTS]);
   // The host hands max(nlhs, 1) slots: the knots become a result only when asked for.

@@ -1,24 +1,31 @@
-%CURVERAISE Raise the degree of a B-spline curve without changing its shape.
+% Raise the degree of a B-spline curve, keeping its shape.
 %
-%   Q = CURVERAISE(D, P, K, T) writes the clamped non-rational B-spline curve of degree D
-%   with control points P and knot vector K as a curve of degree D+T, and returns its
-%   control points.
+%   Q = CURVERAISE(D, P, K, T) writes the clamped non-rational B-spline curve of
+%   degree D with control points P and knot vector K as a curve of degree D+T,
+%   and returns its control points.
 %   [Q, KQ] = CURVERAISE(D, P, K, T) also returns its knot vector.
 %
 %   Arguments
-%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 1 <= D <= NC-1.
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
+%        1 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
-%     K  knot vector, a 1 x NK row of at least NC+D+1 finite, non-decreasing values;
-%        only the first NC+D+1 are used. Clamped: its first D+1 values are equal and so
-%        are values NC+1 to NC+D+1; each end value occurs exactly D+1 times and no
-%        interior value more than D times.
+%     K  knot vector, a 1 x NK row of at least NC+D+1 finite, non-decreasing
+%        values; only the first NC+D+1 are used, their range at most realmax.
+%        Clamped: its first D+1 values are equal and so are values NC+1 to
+%        NC+D+1, and no interior value occurs more than D times (the curve may
+%        break there: raise the pieces on either side apart, as the message
+%        says). An end value may occur more than D+1 times, as curverefine
+%        leaves it after inserting an end of the range: the control points of
+%        the empty basis functions at that end, which never weigh in, are
+%        dropped first, and NC counts the others.
 %     T  degree increment, a scalar >= 0, truncated toward zero; D+T <= 100.
 %
 %   Results
-%     Q   DIM x (NC + T*(S+1)) control points, S the number of distinct interior knot
-%         values. The first and last points are those of P.
-%     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T more
-%         times. T = 0 gives K back, and P up to rounding.
+%     Q   DIM x (NC + T*(S+1)) control points, S the number of distinct interior
+%         knot values. The first and last points are those of P (of the
+%         points kept).
+%     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T
+%         more times. T = 0 gives K back, and P up to rounding.
 %
 %   Accuracy: for every accepted input with finite control points, the raised
 %   curve C' stays within 32*(D+T)*eps*M + 2^-1074 of the input curve C at every
@@ -44,18 +51,21 @@
 %   double matrix), curveraise:degree (not a finite scalar, or outside 1..NC-1,
 %   or above 100), curveraise:increment (not a finite scalar, negative, or D+T
 %   above 100), curveraise:knots (not a single row, too few, not finite,
-%   decreasing, not clamped, an end value more than D+1 times or an interior one
-%   more than D times), curveraise:size (more than two dimensions, a count
-%   beyond 2^31-1 or a result too large to hold). A message says what was
-%   expected and what was given: with P and K of the example, CURVERAISE(3, P,
-%   K, -1) fails with curveraise:increment, and err.message is "increment must
-%   be at least 0, got -1" (in Octave after "curveraise: "). The counts are
-%   checked first, with messages that carry no identifier: "Four inputs
-%   required" and "Maximum of two outputs required" (in Octave after
-%   "curveraise: "; in MATLAB with a line feed at the end).
+%   decreasing, a range beyond realmax, an empty parameter range, not clamped,
+%   or an interior value more than D times), curveraise:size (more than two
+%   dimensions, a count beyond 2^31-1 or a result too large to hold). A message
+%   says what was expected and what was given: with P and K of the example,
+%   CURVERAISE(3, P, K, -1) fails with curveraise:increment, and err.message is
+%   "increment must be at least 0, got -1" (in Octave after "curveraise: ").
+%   Where P holds its points as rows and P.' would pass, the degree and knot
+%   messages say so ("P is 8x2, one column per control point: if its rows are
+%   the points, pass P.'"). The counts are checked first, with messages that
+%   carry no identifier: "Four inputs required" and "Maximum of two outputs
+%   required" (in Octave after "curveraise: "; in MATLAB with a line feed at
+%   the end).
 %
 %   Example
-%     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with one interior knot
+%     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic, one interior knot
 %     K = [0 0 0 0 0.5 1 1 1 1];
 %     [Q, KQ] = curveraise(3, P, K, 1)
 %     % Q  = [0 0.75 1.25 2 2.75 3.25 4; 0 1.5 2.25 2.625 1.5 0.75 0]
@@ -77,10 +87,19 @@ end
 %! K = [0 0 0 0 0.5 1 1 1 1];
 %! [Q, KQ] = curveraise (3, P, K, 2);
 %! C = curvepoint (3, P, K, linspace (0, 1, 200));
-%! plot (P(1,:), P(2,:), "o--", Q(1,:), Q(2,:), "s-", C(1,:), C(2,:), "-");
-%! legend ("control polygon (degree 3)", "raised polygon (degree 5)", "curve", ...
-%!         "location", "southoutside");
-%! title ("curveraise: the degree raised by 2, the curve unchanged");
+%! [grey, blue, red] = deal ([0.5 0.5 0.5], [0.12 0.37 0.75], [0.8 0.25 0.12]);
+%! plot (P(1,:), P(2,:), "--o", "color", grey, ...
+%!       Q(1,:), Q(2,:), "-o", "color", red, "markerfacecolor", red, "markersize", 3, ...
+%!       C(1,:), C(2,:), "-", "color", blue, "linewidth", 2.5);
+%! text (2.15, 3.05, "control polygon, degree 3", "color", grey);
+%! text (2.4, 2.2, "raised polygon, degree 5", "color", red);
+%! text (1.3, 1.1, "curve", "color", blue);
+%! axis equal;
+%! axis ([-0.5 4.5 -0.5 3.5]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title ("curveraise (3, P, K, 2): the same curve, degree 5");
 
 % Host tests: run by 'test curveraise' against the built plug-in, and by make test.
 
@@ -176,7 +195,12 @@ end
 %!error <degree must be a scalar, got a 1x2 matrix> curveraise ([3 3], P, K, 1)
 %!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got -Inf> curveraise (-Inf, P, K, 1)
 %!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got 3e\+09> curveraise (3e9, P, K, 1)
-%!error <degree must be at least 1, got 0> curveraise (0, P, [0 1 2 3 4 5], 1)
+%!error <degree must be at least 1, got 0; a curve of degree 0 raised by T is repelem\(P, 1, T\+1\) over repelem\(K, T\+1\)> curveraise (0, P, [0 1 2 3 4 5], 1)
+%!test
+%! ## What that message says: a step curve raised by T, each span a Bezier piece.
+%! [P0, K0, T] = deal ([10 20 30; 1 -1 2], [0 1 1.5 3], 2);
+%! u = linspace (0, 3, 61);
+%! assert (curvepoint (T, repelem (P0, 1, T+1), repelem (K0, T+1), u), curvepoint (0, P0, K0, u), 1e-13);
 %!error <degree must be at least 1, got -1> curveraise (-1, P, K, 1)
 %!error <degree 5 needs at least 6 control points, got 5> curveraise (5, P, K, 1)
 %!error <degree must be at most 100, got 101> curveraise (101, ones (1, 102), [zeros(1, 102) ones(1, 102)], 0)
@@ -199,9 +223,30 @@ end
 %!error <knot 1 is 1 and knot 4 is 1.0000000000000002> curveraise (3, P, [1 1 1 1+eps 2 3 3 3 3], 1)
 %!error <curveraise: knot vector must have two dimensions, got a 1x9x2 array> curveraise (3, P, cat (3, K, K), 1)
 %!error <knots 6 to 9 must be equal, but knot 6 is 1 and knot 9 is 4> curveraise (3, P, [0 0 0 0 0.5 1 2 3 4], 1)
-%!error <the start value 0 may occur at most 4 times \(degree \+ 1\), but knot 5 is 0 too> curveraise (3, P, [0 0 0 0 0 1 1 1 1], 1)
-%!error <the end value 1 may occur at most 4 times \(degree \+ 1\), but knot 5 is 1 too> curveraise (3, P, [0 0 0 0 1 1 1 1 1], 1)
-%!error <interior knot 0.5 may occur at most 3 times \(the degree\), but occurs 4 times> curveraise (3, ones (2, 8), [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1], 1)
+%!error <interior knot 0.5 may occur at most 3 times \(the degree\), but occurs 4 times \(knots 5 to 8\), where the curve may break: raise the pieces P\(:, 1:4\) over K\(1:8\) and P\(:, 5:end\) over K\(5:end\) apart> curveraise (3, ones (2, 8), [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1], 1)
+%!error <curveraise: the parameter range \[0, 0\] is empty: knots 4 to 6 are all equal> curveraise (3, P, zeros (1, 9), 1)
+%!error <curveraise: knot range exceeds the largest double \(1.7976931348623157e\+308\): knot 9 \(1e\+308\) minus knot 1 \(-1e\+308\) overflows; scale the knots down> curveraise (3, P, [-1 -1 -1 -1 0 1 1 1 1] * 1e308, 1)
+%!error <degree 3 needs at least 4 control points, got 2; P is 5x2, one column per control point: if its rows are the points, pass P\.'> curveraise (3, P', K, 1)
+
+% An end value more than d + 1 times leaves points whose basis functions are empty: they
+% are dropped, and the result is that of the curve without them, bit for bit.
+%!test
+%! [Q, KQ] = curveraise (3, [NaN(2, 1), P], [0 K], 1);
+%! [Q0, KQ0] = curveraise (3, P, K, 1);
+%! assert (Q, Q0);
+%! assert (KQ, KQ0);
+%! [Q, KQ] = curveraise (3, [P, P(:, [end end])], [K 1 1], 2);
+%! [Q0, KQ0] = curveraise (3, P, K, 2);
+%! assert (Q, Q0);
+%! assert (KQ, KQ0);
+
+% Knots just within the largest double: the points raised on the knots scaled down.
+%!test
+%! K1 = [-1 -1 -1 -1 0 1 1 1 1];
+%! [Q, KQ] = curveraise (3, P, K1 * 8.98e307, 2);
+%! [Q1, KQ1] = curveraise (3, P, K1, 2);
+%! assert (Q, Q1, 8 * eps (4));
+%! assert (KQ, KQ1 * 8.98e307);
 
 % A rejected call leaves the session working.
 %!test
@@ -277,6 +322,7 @@ end
 % A NaN or Inf control point ends in a result of the same size.
 %!assert (size (curveraise (3, [0 1 NaN 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
 %!assert (size (curveraise (3, [0 1 Inf 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), [2 9])
+%!assert (any (isnan (curveraise (3, [0 1 NaN 3 4; 0 2 3 1 0], [0 0 0 0 0.5 1 1 1 1], 2)), 2), [true; false])
 
 % Near the top of the double range nothing overflows: no extrapolating blend of the
 % sweep reaches the result, and the stable method adds weighted points that stay within

@@ -30,6 +30,12 @@ std::size_t block_bytes(const char* fn, const char* what, int t, std::int64_t ro
 
 }  // namespace
 
+void check_not_degree_zero(const char* fn, int d) {
+  if (d == 0)
+    report(fn, Kind::Degree, "degree must be at least 1, got 0; a curve of degree 0 raised by "
+           "T is repelem(P, 1, T+1) over repelem(K, T+1)");
+}
+
 void check_raised_degree(const char* fn, int d, int t, int max_degree) {
   if (t < 0) report(fn, Kind::Increment, "increment must be at least 0, got %d", t);
   if (d > max_degree)
@@ -60,23 +66,31 @@ void check_clamped(const char* fn, const HostMatrix& K, int nc, int d) {
     report(fn, Kind::Knots, "knot vector must be clamped: knots %d to %d must be equal, but knot "
            "%d is %s and knot %d is %s", nc + 1, nc + d + 1, nc + 1, show(k[nc]).text,
            nc + d + 1, show(k[nc + d]).text);
-  if (k[d + 1] == k[d])
-    report(fn, Kind::Knots, "the start value %s may occur at most %d times (degree + 1), but "
-           "knot %d is %s too", show(k[d]).text, d + 1, d + 2, show(k[d + 1]).text);
-  if (k[nc - 1] == k[nc])
-    report(fn, Kind::Knots, "the end value %s may occur at most %d times (degree + 1), but "
-           "knot %d is %s too", show(k[nc]).text, d + 1, nc, show(k[nc - 1]).text);
 }
 
-void check_interior_multiplicity(const char* fn, const HostMatrix& K, int nc, int d, int most) {
+// Each loop ends inside the interior knots K[d+1..nc-1]: K[0] = K[d] < K[nc] = K[nc+d].
+EmptyEnds empty_end_points(const HostMatrix& K, int nc, int d) {
   const double* k = K.data;
-  for (int first = d + 1; first <= nc - 1;) {
-    int last = first;
-    while (last + 1 <= nc - 1 && k[last + 1] == k[first]) ++last;
-    if (last - first + 1 > most)
+  EmptyEnds ends{0, 0};
+  while (k[d + 1 + ends.first] == k[0]) ++ends.first;
+  while (k[nc - 1 - ends.last] == k[nc]) ++ends.last;
+  return ends;
+}
+
+// A run K[f..l] of more than d copies of one value is where the curve may break; the
+// piece on its left has the knots up to the run's last copy, K[0..l], and l - d points,
+// the piece on its right the knots from its first copy, K[f..], and the points from f.
+void check_interior_multiplicity(const char* fn, const HostMatrix& K, int first, int last,
+                                 int d) {
+  const double* k = K.data;
+  for (int f = first; f <= last;) {
+    int l = f;
+    while (l + 1 <= last && k[l + 1] == k[f]) ++l;
+    if (l - f + 1 > d)
       report(fn, Kind::Knots, "interior knot %s may occur at most %d times (the degree), but "
-             "occurs %d times (knots %d to %d)", show(k[first]).text, most, last - first + 1,
-             first + 1, last + 1);
-    first = last + 1;
+             "occurs %d times (knots %d to %d), where the curve may break: raise the pieces "
+             "P(:, 1:%d) over K(1:%d) and P(:, %d:end) over K(%d:end) apart",
+             show(k[f]).text, d, l - f + 1, f + 1, l + 1, l - d, l + 1, f + 1, f + 1);
+    f = l + 1;
   }
 }

@@ -20,7 +20,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const HostMatrix P = read_matrix(kName, prhs[IN_POINTS], "control points");
   const HostMatrix K = read_matrix(kName, prhs[IN_KNOTS], "knot vector");
   const HostMatrix X = read_matrix(kName, prhs[IN_NEW_KNOTS], "new knots");
-  check_degree(kName, d, 0, P.cols);
+  const Hint hint = rows_as_points(P, K, d, 1, KnotCount::Exactly);
+  check_degree(kName, d, 0, P.cols, hint.text);
   check_knot_shape(kName, K, KnotShape::Row);
   // Only the columns count: a column of new knots inserts its first value.
   const int nx = row_length(X);
@@ -28,7 +29,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
       checked_int(kName, std::int64_t{P.cols} + nx, "columns in the result control points");
   const int knot_cols =
       checked_int(kName, std::int64_t{K.cols} + nx, "columns in the result knot vector");
-  check_knots(kName, K, P.cols, d, KnotCount::Exactly);
+  check_knots(kName, K, P.cols, d, KnotCount::Exactly, hint.text);
   check_new_knots(kName, X, nx, K, d, P.cols);
   warn_unless_row(kName, X, "new knots", "X", "inserted");
   // The host hands max(nlhs, 1) slots: slot 0 always exists, slot 1 only when two results

@@ -1,21 +1,25 @@
-%CURVEREFINE Insert knots into a B-spline curve without changing its shape.
+% Insert knots into a B-spline curve, keeping its shape.
 %
-%   [Q, KR] = CURVEREFINE(D, P, K, X) returns the control points Q and knot vector KR of
-%   the non-rational B-spline curve of degree D with control points P and knot vector K
-%   after the new knots X have been inserted, all in one sweep. The curve of degree D
-%   over Q and KR is the curve over P and K at every parameter.
+%   [Q, KR] = CURVEREFINE(D, P, K, X) returns the control points Q and knot
+%   vector KR of the non-rational B-spline curve of degree D with control points
+%   P and knot vector K after the new knots X have been inserted, all in one
+%   sweep. The curve of degree D over Q and KR is the curve over P and K at
+%   every parameter.
 %
 %   Arguments
-%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2), 0 <= D <= NC-1.
+%     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
+%        0 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
-%     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite, non-decreasing values.
-%     X  new knots, a 1 x NX row, non-decreasing, within [K(D+1), K(NC+1)]; values equal
-%        to existing knots raise their multiplicity. Only the columns count: a column
-%        inserts its first value only, an M x N matrix its first N values in storage
-%        order, each with the warning curverefine:column ("new knots are a 3x1 column:
-%        only the first value is inserted; pass a row, X(:).', for all of them");
-%        warning('off', 'curverefine:column') silences it. An empty X ([], zeros(1,0),
-%        zeros(0,3)) returns the curve unchanged.
+%     K  knot vector, a 1 x NK row of exactly NK = NC+D+1 finite,
+%        non-decreasing values, their range K(NK) - K(1) at most realmax.
+%     X  new knots, a 1 x NX row, non-decreasing, within [K(D+1), K(NC+1)];
+%        values equal to existing knots raise their multiplicity. Only the
+%        columns count: a column inserts its first value only, an M x N matrix
+%        its first N values in storage order, each with the warning
+%        curverefine:column ("new knots are a 3x1 column: only the first value
+%        is inserted; pass a row, X(:).', for all of them");
+%        warning('off', 'curverefine:column') silences it. An empty X ([],
+%        zeros(1,0), zeros(0,3)) returns the curve unchanged.
 %
 %   Results
 %     Q   DIM x (NC+NX) control points.
@@ -25,23 +29,25 @@
 %   Errors have identifiers: curverefine:class (an argument is not a real, full
 %   double matrix), curverefine:degree (not a finite scalar, or outside
 %   0..NC-1), curverefine:knots (not a single row, not exactly NC+D+1 values,
-%   not finite, or decreasing), curverefine:newknots (NaN, out of order, or
-%   outside the parameter range), curverefine:size (more than two dimensions, or
-%   more than 2^31-1 rows or columns, in an argument or a result). A message
-%   says what was expected and what was given: with P and K of the example,
-%   CURVEREFINE(3, P, K, 1.5) fails with curverefine:newknots, and err.message
-%   is "new knots must lie within the parameter range [0, 1], but new knot 1 is
-%   1.5" (in Octave after "curverefine: "). The counts are checked first, with
-%   messages that carry no identifier: "Four inputs required" and "Maximum of
-%   two outputs required" (in Octave after "curverefine: "; in MATLAB with a
-%   line feed at the end).
+%   not finite, decreasing, or a range beyond realmax), curverefine:newknots
+%   (NaN, out of order, or outside the parameter range), curverefine:size (more
+%   than two dimensions, or more than 2^31-1 rows or columns, in an argument or
+%   a result). A message says what was expected and what was given: with P and
+%   K of the example, CURVEREFINE(3, P, K, 1.5) fails with curverefine:newknots,
+%   and err.message is "new knots must lie within the parameter range [0, 1],
+%   but new knot 1 is 1.5" (in Octave after "curverefine: "). Where P holds its
+%   points as rows and P.' would pass, the degree and knot messages say so ("P
+%   is 8x2, one column per control point: if its rows are the points, pass
+%   P.'"). The counts are checked first, with messages that carry no
+%   identifier: "Four inputs required" and "Maximum of two outputs required" (in
+%   Octave after "curverefine: "; in MATLAB with a line feed at the end).
 %
 %   Example
-%     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic with 5 control points
+%     P = [0 1 2 3 4; 0 2 3 1 0];          % a planar cubic, 5 control points
 %     K = [0 0 0 0 0.5 1 1 1 1];
 %     [Q, KR] = curverefine(3, P, K, [0.5 0.5 0.5])
 %     % Q  = [0 1 1.5 2    2    2.5 3 4
-%     %       0 2 2.5 2.25 2.25 2   1 0]   (the point at 0.5, (2, 2.25), stands twice)
+%     %       0 2 2.5 2.25 2.25 2   1 0]   (the point at 0.5 stands twice)
 %     % KR = [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1]
 %
 %   See also CURVEPOINT, CURVEDIFF, CURVERAISE.
@@ -60,10 +66,19 @@ end
 %! K = [0 0 0 0 0.5 1 1 1 1];
 %! [Q, KR] = curverefine (3, P, K, [0.25 0.5 0.75]);
 %! C = curvepoint (3, P, K, linspace (0, 1, 200));
-%! plot (P(1,:), P(2,:), "o--", Q(1,:), Q(2,:), "s-", C(1,:), C(2,:), "-");
-%! legend ("control polygon", "refined polygon", "curve", ...
-%!         "location", "southoutside");
-%! title ("curverefine: three knots inserted, the curve unchanged");
+%! [grey, blue, red] = deal ([0.5 0.5 0.5], [0.12 0.37 0.75], [0.8 0.25 0.12]);
+%! plot (P(1,:), P(2,:), "--o", "color", grey, ...
+%!       Q(1,:), Q(2,:), "-o", "color", red, "markerfacecolor", red, "markersize", 3, ...
+%!       C(1,:), C(2,:), "-", "color", blue, "linewidth", 2.5);
+%! text (2.15, 3.05, "control polygon", "color", grey);
+%! text (2.7, 2.2, "refined polygon", "color", red);
+%! text (1.3, 1.1, "curve", "color", blue);
+%! axis equal;
+%! axis ([-0.5 4.5 -0.5 3.5]);
+%! grid on;
+%! xlabel ("x");
+%! ylabel ("y");
+%! title ("curverefine (3, P, K, [0.25 0.5 0.75]): the same curve, 8 points");
 
 % Host tests: run by 'test curverefine' against the built plug-in, and by make test.
 
@@ -175,6 +190,16 @@ end
 %!error <degree must be finite and from -2147483648 to 2147483647 once truncated toward zero, got Inf> curverefine (Inf, P, K, 0.5)
 %!error <curverefine: degree must be at least 0, got -1> curverefine (-1, P, K, 0.5)
 %!error <degree 5 needs at least 6 control points, got 5> curverefine (5, P, [K 1 1], 0.5)
+%!assert (any (isnan (curverefine (3, [0 NaN 2 3 4; 0 2 3 1 0], K, [0.25 0.75])), 2), [true; false])
+%!error <degree 3 needs at least 4 control points, got 2; P is 5x2, one column per control point: if its rows are the points, pass P\.'> curverefine (3, P', K, 0.5)
+%!error <curverefine: knot range exceeds the largest double \(1.7976931348623157e\+308\): knot 9 \(1e\+308\) minus knot 1 \(-1e\+308\) overflows; scale the knots down> curverefine (3, P, [-1 -1 -1 -1 0 1 1 1 1] * 1e308, 0)
+%!test
+%! ## Knots just within the largest double: the points of the same refinement on knots
+%! ## scaled down.
+%! K1 = [-1 -1 -1 -1 0 1 1 1 1];
+%! [Q, KR] = curverefine (3, P, K1 * 8.98e307, [-0.5 0 0.5] * 8.98e307);
+%! assert (Q, curverefine (3, P, K1, [-0.5 0 0.5]), 8 * eps (4));
+%! assert (KR, sort ([K1, -0.5 0 0.5]) * 8.98e307);
 %!error id=curverefine:degree curverefine (0, zeros (2, 0), 0, 0.5)
 %!error <knot vector must be a single row, got a 9x1 matrix> curverefine (3, P, K', 0.5)
 %!error <knot vector must be a single row, got a 3x3 matrix> curverefine (3, P, reshape (K, 3, 3), 0.5)

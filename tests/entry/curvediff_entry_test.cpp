@@ -83,9 +83,13 @@ TEST(CurvediffEntry, RejectsScalarsOfAnotherShapeOrOutOfRange) {
 TEST(CurvediffEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   const entry::Rejection cases[] = {
       {"degree 0", valid().with(kDegree, standin::scalar(0)), "curvediff:degree",
-       "degree must be at least 1, got 0"},
+       "degree must be at least 1, got 0; a curve of degree 0 is constant between its knots, "
+       "so its derivative there is 0"},
       {"degree -0.5 taken as 0", valid().with(kDegree, standin::scalar(-0.5)), "curvediff:degree",
-       "degree must be at least 1, got 0"},
+       "degree must be at least 1, got 0; a curve of degree 0 is constant between its knots, "
+       "so its derivative there is 0"},
+      {"degree -1", valid().with(kDegree, standin::scalar(-1)), "curvediff:degree",
+       "degree must be at least 1, got -1"},
       {"one control point", valid().with(kPoints, standin::matrix(2, 1, {1, 2})), "curvediff:size",
        "the derivative needs at least 2 control points, got 1"},
       {"no control points", valid().with(kPoints, standin::matrix(2, 0, {})), "curvediff:size",
@@ -102,7 +106,20 @@ TEST(CurvediffEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        "knot vector needs exactly 6 values for 3 control points of degree 2, got 7"},
       {"transposed control points",
        valid().with(kPoints, standin::matrix(3, 2, {0, 1, 2, 0, 2, 0})), "curvediff:knots",
+       "knot vector needs exactly 5 values for 2 control points of degree 2, got 6; P is 3x2, "
+       "one column per control point: if its rows are the points, pass P.'"},
+      {"points of one coordinate as a column",
+       valid().with(kPoints, standin::column({0, 1, 2})), "curvediff:size",
+       "the derivative needs at least 2 control points, got 1; P is 3x1, one column per "
+       "control point: if its rows are the points, pass P.'"},
+      {"a transpose that would not fit the knots either",
+       valid().with(kPoints, standin::matrix(4, 2, std::vector<double>(8, 1.0))), "curvediff:knots",
        "knot vector needs exactly 5 values for 2 control points of degree 2, got 6"},
+      {"knot range beyond the largest double",
+       valid().with(kKnots, entry::scaled_knots(fixture::symmetric(fixture::arc()), 1e308)),
+       "curvediff:knots",
+       "knot range exceeds the largest double (1.7976931348623157e+308): knot 6 (1e+308) "
+       "minus knot 1 (-1e+308) overflows; scale the knots down"},
       {"NaN first knot", valid().with_row(kKnots, {kNaN, 0, 0, 1, 1, 1}), "curvediff:knots",
        "knot vector must be finite, but knot 1 is NaN"},
       {"NaN knot", valid().with_row(kKnots, {0, 0, 0, kNaN, 1, 1}), "curvediff:knots",

@@ -174,6 +174,22 @@ TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"knots that print alike", valid().with_row(kKnots, {0, 0, 0, 0.1 + 0.2, 0.3, 3, 3, 3}),
        "curvepoint:knots", "knot vector must be non-decreasing, but knot 5 (0.3) is less "
        "than knot 4 (0.30000000000000004)"},
+      {"knot range beyond the largest double",
+       valid().with(kKnots, entry::scaled_knots(fixture::symmetric(fixture::quadratic()), 1e308)),
+       "curvepoint:knots",
+       "knot range exceeds the largest double (1.7976931348623157e+308): knot 8 (1e+308) "
+       "minus knot 1 (-1e+308) overflows; scale the knots down"},
+      {"an empty parameter range", valid().with_row(kKnots, {0, 0, 1, 1, 1, 1, 1, 2}),
+       "curvepoint:knots", "the parameter range [1, 1] is empty: knots 3 to 6 are all equal"},
+      {"points as rows, too few columns for the degree",
+       valid().with(kPoints, entry::points_as_rows(fixture::quadratic())), "curvepoint:degree",
+       "degree 2 needs at least 3 control points, got 2; P is 5x2, one column per control "
+       "point: if its rows are the points, pass P.'"},
+      {"points as rows at degree 1: the knots' first four all 0",
+       valid().with(kDegree, standin::scalar(1))
+           .with(kPoints, entry::points_as_rows(fixture::quadratic())),
+       "curvepoint:knots", "the parameter range [0, 0] is empty: knots 2 to 3 are all equal; P "
+       "is 5x2, one column per control point: if its rows are the points, pass P.'"},
       {"parameters of three dimensions", valid().with(kFourth, standin::array_of({1, 2, 2})),
        "curvepoint:size", "parameters must have two dimensions, got a 1x2x2 array"},
       {"degree of three dimensions", valid().with(kDegree, standin::array_of({1, 1, 2})),

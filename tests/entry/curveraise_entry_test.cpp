@@ -137,6 +137,36 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
   }
 }
 
+// An end value that occurs more than d + 1 times, as refining at an end of the range
+// leaves it, gives control points whose basis functions are empty: the entry drops them,
+// and the result is that of the curve without them, bit for bit.
+TEST(CurveraiseEntry, DropsTheEmptyEndPointsOfEndValuesRepeatedMoreThanDPlusOneTimes) {
+  const fixture::Curve c = fixture::cubic_2d();
+  const std::vector<double> K = c.K;
+  struct Case {
+    const char* what;
+    int first, last;  // empty points at each end
+  };
+  const Case cases[] = {{"start value d + 2 times", 1, 0}, {"end value d + 3 times", 0, 2},
+                        {"both ends", 2, 1}};
+  for (const Case& e : cases) {
+    SCOPED_TRACE(e.what);
+    fixture::Curve padded = c;
+    padded.nc += e.first + e.last;
+    padded.K.insert(padded.K.begin(), e.first, K.front());
+    padded.K.insert(padded.K.end(), e.last, K.back());
+    // The empty points are NaN: they never weigh in, nor choose the method.
+    padded.P.insert(padded.P.begin(), 2 * e.first, kNaN);
+    padded.P.insert(padded.P.end(), 2 * e.last, kNaN);
+    const Call got = plugin().call(2, raised_by(padded, 2).all());
+    const Call want = plugin().call(2, raised_by(c, 2).all());
+    ASSERT_FALSE(got.failed) << got.message;
+    expect_clean(got);
+    EXPECT_EQ(standin::values(got.slots[0].get()), standin::values(want.slots[0].get()));
+    EXPECT_EQ(standin::values(got.slots[1].get()), standin::values(want.slots[1].get()));
+  }
+}
+
 TEST(CurveraiseEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 2, entry::wrong_class_rejections("curveraise", valid));
 }
@@ -159,7 +189,8 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   };
   const entry::Rejection cases[] = {
       {"degree 0", valid().with(kDegree, standin::scalar(0.9)), "curveraise:degree",
-       "degree must be at least 1, got 0"},
+       "degree must be at least 1, got 0; a curve of degree 0 raised by T is repelem(P, 1, "
+       "T+1) over repelem(K, T+1)"},
       {"negative degree", valid().with(kDegree, standin::scalar(-2)), "curveraise:degree",
        "degree must be at least 1, got -2"},
       {"too few control points", valid().with(kDegree, standin::scalar(5)), "curveraise:degree",
@@ -195,18 +226,30 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"unclamped end", valid().with_row(kKnots, {0, 0, 0, 0, 0.5, 1, 2, 3, 4}), "curveraise:knots",
        "knot vector must be clamped: knots 6 to 9 must be equal, but knot 6 is 1 and knot 9 "
        "is 4"},
-      {"start value d + 2 times", valid().with_row(kKnots, {0, 0, 0, 0, 0, 1, 1, 1, 1}),
+      {"all knots equal", valid().with_row(kKnots, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
+       "curveraise:knots", "the parameter range [0, 0] is empty: knots 4 to 6 are all equal"},
+      {"knot range beyond the largest double",
+       valid().with(kKnots, entry::scaled_knots(fixture::symmetric(kCubic), 1e308)),
        "curveraise:knots",
-       "the start value 0 may occur at most 4 times (degree + 1), but knot 5 is 0 too"},
-      {"end value d + 2 times", valid().with_row(kKnots, {0, 0, 0, 0, 1, 1, 1, 1, 1}),
-       "curveraise:knots",
-       "the end value 1 may occur at most 4 times (degree + 1), but knot 5 is 1 too"},
+       "knot range exceeds the largest double (1.7976931348623157e+308): knot 9 (1e+308) "
+       "minus knot 1 (-1e+308) overflows; scale the knots down"},
+      {"points as rows", valid().with(kPoints, entry::points_as_rows(kCubic)), "curveraise:degree",
+       "degree 3 needs at least 4 control points, got 2; P is 5x2, one column per control "
+       "point: if its rows are the points, pass P.'"},
       {"interior value d + 1 times",
        raised_by({3, 2, 8, std::vector<double>(16, 1.0),
                   {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}}, 1),
        "curveraise:knots",
        "interior knot 0.5 may occur at most 3 times (the degree), but occurs 4 times (knots "
-       "5 to 8)"},
+       "5 to 8), where the curve may break: raise the pieces P(:, 1:4) over K(1:8) and "
+       "P(:, 5:end) over K(5:end) apart"},
+      {"interior value d + 2 times, after an end value d + 2 times",
+       raised_by({3, 2, 10, std::vector<double>(20, 1.0),
+                  {0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}}, 1),
+       "curveraise:knots",
+       "interior knot 0.5 may occur at most 3 times (the degree), but occurs 5 times (knots "
+       "6 to 10), where the curve may break: raise the pieces P(:, 1:6) over K(1:10) and "
+       "P(:, 6:end) over K(6:end) apart"},
       {"knots of three dimensions", valid().with(kKnots, standin::array_of({1, 9, 2})),
        "curveraise:size", "knot vector must have two dimensions, got a 1x9x2 array"},
       {"increment of three dimensions", valid().with(kFourth, standin::array_of({1, 1, 2})),

@@ -152,6 +152,14 @@ TEST(CurverefineEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"decreasing knots", valid().with_row(kKnots, {0, 0, 0, 0, 0.5, 1, 1, 1, 0.9}),
        "curverefine:knots",
        "knot vector must be non-decreasing, but knot 9 (0.9) is less than knot 8 (1)"},
+      {"knot range beyond the largest double",
+       valid().with(kKnots, entry::scaled_knots(fixture::symmetric(kCubic), 1e308)),
+       "curverefine:knots",
+       "knot range exceeds the largest double (1.7976931348623157e+308): knot 9 (1e+308) "
+       "minus knot 1 (-1e+308) overflows; scale the knots down"},
+      {"points as rows", valid().with(kPoints, entry::points_as_rows(kCubic)), "curverefine:degree",
+       "degree 3 needs at least 4 control points, got 2; P is 5x2, one column per control "
+       "point: if its rows are the points, pass P.'"},
       {"NaN new knot", valid().with_row(kFourth, {0.25, kNaN}), "curverefine:newknots",
        "new knots must not be NaN, but new knot 2 is NaN"},
       {"a column of new knots, the first NaN: no warning",

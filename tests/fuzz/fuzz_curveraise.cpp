@@ -11,26 +11,39 @@
 
 namespace {
 
-// A raised curve keeps its end points and end knots, and has d + t + 1 more knots than
-// points; the knot result exists only when asked for.
+// The control points of the empty basis functions at each end of an accepted curve:
+// the copies of the end value beyond d + 1 among its first nc + d + 1 knots.
+std::size_t copies_beyond(const std::vector<double>& K, std::size_t from, std::ptrdiff_t step,
+                          int d) {
+  std::size_t run = 1;
+  while (K[from + step * static_cast<std::ptrdiff_t>(run)] == K[from]) ++run;
+  return run - (d + 1);
+}
+
+// A raised curve keeps its end points (those of the points kept) and end knots, and has
+// d + t + 1 more knots than points; the knot result exists only when asked for.
 void check_raised(const fuzz::Input& input, const standin::Call& call) {
   const bool with_knots = input.nlhs == 2;
   if (call.count(standin::Service::CreateDoubleMatrix) != (with_knots ? 2u : 1u))
     fuzz::fail("the knots created without a slot for them, or not created when asked for");
+  const int d = static_cast<int>(standin::values(input.args[0].get())[0]);
+  const std::vector<double> K = standin::values(input.args[2].get());
+  const std::size_t nc = standin::cols(input.args[1].get());
+  const std::size_t first = copies_beyond(K, 0, 1, d);
+  const std::size_t last = copies_beyond(K, nc + d, -1, d);
   const std::vector<double> P = standin::values(input.args[1].get());
   const std::vector<double> Q = standin::values(call.slots[0].get());
   const std::size_t dim = standin::rows(input.args[1].get());
-  if (!std::equal(P.begin(), P.begin() + dim, Q.begin(), numbers::same) ||
-      !std::equal(P.end() - dim, P.end(), Q.end() - dim, numbers::same))
+  const auto start = P.begin() + dim * first;
+  const auto end = P.end() - dim * last;
+  if (!std::equal(start, start + dim, Q.begin(), numbers::same) ||
+      !std::equal(end - dim, end, Q.end() - dim, numbers::same))
     fuzz::fail("the end points moved");
   if (!with_knots) return;
-  const int d = static_cast<int>(standin::values(input.args[0].get())[0]);
   const int t = static_cast<int>(standin::values(input.args[3].get())[0]);
-  const std::vector<double> K = standin::values(input.args[2].get());
   const std::vector<double> raised = standin::values(call.slots[1].get());
   if (raised.size() != standin::cols(call.slots[0].get()) + d + t + 1)
     fuzz::fail("the knot count does not follow the point count");
-  const std::size_t nc = standin::cols(input.args[1].get());
   if (raised.front() != K.front() || raised.back() != K[nc + d])
     fuzz::fail("the end knots moved");
 }

@@ -51,6 +51,21 @@ function ok = one_sentence_each (names)
                           && numel (strfind (lines{find (strcmp (fcns, n), 1)}, ".")) == 1, names));
 endfunction
 
+% lookfor B-spline finds every function, and no first line repeats the function's name
+% (lookfor prints the name beside it).
+function ok = lookfor_finds_each (names)
+  [fcns, lines] = lookfor ("B-spline");
+  found = cellfun (@(n) any (strcmp (fcns, n)), names);
+  for n = names(! found)
+    printf ("  lookfor B-spline misses %s\n", n{1});
+  endfor
+  repeats = cellfun (@(f, l) strncmpi (strtrim (l), f, numel (f)), fcns(:), lines(:));
+  for i = find (repeats(:)')
+    printf ("  the first line of %s repeats its name: %s\n", fcns{i}, lines{i});
+  endfor
+  ok = all (found) && ! any (repeats);
+endfunction
+
 % Every function that help Contents lists and every name on a "See also" line of the
 % package's help texts resolves, with which and help, to a file of the installed package;
 % no help text sends the user to the README, which the package does not hold. Prints
@@ -112,8 +127,9 @@ checks = {
   "help Contents and help bsplinecurves answer", @() ! isempty (strfind (evalc ("help Contents"), "curvepoint")) && ! isempty (strfind (evalc ("help bsplinecurves"), "Recipes"))
   "names in help Contents and See also resolve inside", @() references_resolve_inside (prefix)
   "version, date and licence as the tree has them", @() facts_from_the_tree (root)
-  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvecheck", "curvedemo", "curveparallel", "surfacepoint"}])
-  "a demo per plug-in draws its figure", @() all (cellfun (@demo_runs, plugins))
+  "lookfor prints one sentence per function", @() one_sentence_each ([plugins, {"bsplinecurves", "curvecheck", "curvedemo", "curveparallel", "curveslurm", "surfacepoint"}])
+  "lookfor B-spline finds each, no name repeated", @() lookfor_finds_each ([plugins, {"bsplinecurves", "curvecheck", "curvedemo", "curveparallel", "curveslurm", "surfacepoint"}])
+  "a demo per function draws its figure", @() all (cellfun (@demo_runs, [plugins, {"surfacepoint", "curveparallel"}]))
   "curvecheck passes against the installed plug-ins", @() isempty (curvecheck ())
 };
 passed = 0;

@@ -55,6 +55,21 @@ inline Args curve_args(const fixture::Curve& c, standin::Array fourth = nullptr)
           std::move(fourth)};
 }
 
+// c's control points one row per point, as plot and spline take them: an nc x dim matrix.
+inline standin::Array points_as_rows(const fixture::Curve& c) {
+  std::vector<double> T(c.P.size());
+  for (int i = 0; i < c.nc; ++i)
+    for (int k = 0; k < c.dim; ++k) T[k * c.nc + i] = c.P[i * c.dim + k];
+  return standin::matrix(c.nc, c.dim, T);
+}
+
+// c's knots times s.
+inline standin::Array scaled_knots(const fixture::Curve& c, double s) {
+  std::vector<double> K = c.K;
+  for (double& k : K) k *= s;
+  return standin::row(K);
+}
+
 // One row of a rejection table: a call and the error it must end on.
 struct Rejection {
   std::string what;

@@ -25,6 +25,14 @@ inline Curve without_coordinates(Curve c) {
   return c;
 }
 
+// The same curve over its knots mapped onto [-1, 1].
+inline Curve symmetric(Curve c) {
+  const double low = c.K.front();
+  const double width = c.K.back() - low;
+  for (double& k : c.K) k = 2 * (k - low) / width - 1;
+  return c;
+}
+
 // ---- Curves of the documented examples, with the results the help gives ------------
 
 // The planar quadratic of curvepoint's example: its points at 0, 0.5, 1 and 3 are
