@@ -49,22 +49,26 @@ void check_raised(const fuzz::Input& input, const standin::Call& call) {
 }
 
 // Where every point is finite, the raised curve lies within the accuracy promise of the
-// given one at parameters spread over the range and inside spans spread over the knot
-// vector, by the long-double evaluation; its knots are the given ones with every distinct
-// value t more times.
+// given one (without its empty end points) at parameters spread over the range and inside
+// spans spread over the knot vector, by the long-double evaluation; its knots are the
+// given ones with every distinct value t more times.
 void check_on_curve(const fuzz::Input& input, const standin::Call& call) {
   const int d = static_cast<int>(standin::values(input.args[0].get())[0]);
   const int t = static_cast<int>(standin::values(input.args[3].get())[0]);
-  const std::vector<double> P = standin::values(input.args[1].get());
+  const std::vector<double> all = standin::values(input.args[1].get());
   const int dim = static_cast<int>(standin::rows(input.args[1].get()));
-  const int nc = static_cast<int>(standin::cols(input.args[1].get()));
+  const int given = static_cast<int>(standin::cols(input.args[1].get()));
   double largest = 0.0;
-  for (double x : P) {
+  for (double x : all) {
     if (!std::isfinite(x)) return;
     largest = std::max(largest, std::fabs(x));
   }
-  std::vector<double> K = standin::values(input.args[2].get());
-  K.resize(static_cast<std::size_t>(nc) + d + 1);
+  const std::vector<double> knots = standin::values(input.args[2].get());
+  const int first = static_cast<int>(copies_beyond(knots, 0, 1, d));
+  const int nc = given - first - static_cast<int>(copies_beyond(knots, given + d, -1, d));
+  const std::vector<double> P(all.begin() + static_cast<std::ptrdiff_t>(dim) * first,
+                              all.begin() + static_cast<std::ptrdiff_t>(dim) * (first + nc));
+  const std::vector<double> K(knots.begin() + first, knots.begin() + first + nc + d + 1);
   const std::vector<double> Kh = oracle::raised_knots(K, t);
   const std::vector<double> Q = standin::values(call.slots[0].get());
   const int nq = static_cast<int>(standin::cols(call.slots[0].get()));
