@@ -123,19 +123,26 @@ double judged(const fixture::Curve& c, int t, const raise_test::Result& r) {
   return e;
 }
 
-// The result holds the bits of the method its path names, run alone: the sweep, or the
-// stable method (on points where scaling by a power of two changes no bit).
-void expect_own_bits(const fixture::Curve& c, int t, const raise_test::Result& r) {
+// The points that one method gives alone (the sweep, or the stable method) on c by t.
+std::vector<double> points_of(RaisePath method, const fixture::Curve& c, int t) {
   std::vector<double> Q(static_cast<size_t>(raise_room(c.nc, t)) * c.dim);
   std::vector<double> K(static_cast<size_t>(raise_room(static_cast<int>(c.K.size()), t)));
-  const int nh = r.path == RaisePath::Sweep
+  const int nh = method == RaisePath::Sweep
                      ? elevation_sweep(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(),
                                        K.data())
                      : stable_raise(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(),
                                     K.data());
-  ASSERT_EQ(nh, r.nh);
   Q.resize(static_cast<size_t>(c.dim) * (nh + 1));
-  EXPECT_EQ(Q, r.Q);
+  return Q;
+}
+
+// The result holds the bits of the method its path names, run alone, and not those of the
+// other (the premise that makes the comparison tell them apart). The stable method's own
+// are compared only where scaling by a power of two changes no bit.
+void expect_own_bits(const fixture::Curve& c, int t, const raise_test::Result& r) {
+  const RaisePath other = r.path == RaisePath::Sweep ? RaisePath::Stable : RaisePath::Sweep;
+  EXPECT_EQ(r.Q, points_of(r.path, c, t));
+  EXPECT_NE(r.Q, points_of(other, c, t)) << "the premise: the two methods differ in bits";
 }
 
 // ---- The promise at users' sizes -------------------------------------------------------
@@ -413,10 +420,11 @@ TEST(CurveraiseStableBound, FollowsItsFormula) {
   EXPECT_EQ(stable_raise_bound(2, 3), 9.5 + 9.5 + 9.5);
 }
 
-// A curve whose sweep bound is within the promise (the documented cubic, by 1), its points
-// scaled so that their largest magnitude is m, with the sign of each point's entries given.
+// A curve whose sweep bound is within the promise (the cubic with a double knot, by 1), its
+// points scaled so that their largest magnitude is m, with the sign of each point's entries
+// given.
 fixture::Curve cubic_scaled(double m, double sign) {
-  fixture::Curve c = fixture::cubic_one_knot();
+  fixture::Curve c = fixture::cubic_2d();
   const double largest = raise_test::largest_entry(c.P);
   for (double& x : c.P) x = sign * x / largest * m;
   return c;
@@ -444,7 +452,7 @@ TEST_F(CurveraiseScaleTest, TheTrustedScaleDecidesOnBothSides) {
       {"negative, near -realmax", cubic_scaled(kRealmax, -1.0), RaisePath::Stable},
       {"mixed signs near realmax", mixed, RaisePath::Stable},
   };
-  ASSERT_EQ(raise(fixture::cubic_one_knot(), 1).path, RaisePath::Sweep);  // the premise
+  ASSERT_EQ(raise(fixture::cubic_2d(), 1).path, RaisePath::Sweep);  // the premise
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const fixture::Curve& c = row.curve;
