@@ -163,8 +163,9 @@ function print_sisl_input_gap(sisl)
 end
 
 % The speed goals of degree elevation, each with this run's figures: (a) every row at or
-% ahead of SISL, (b) every row at most 2x the sweep alone and the uneven cubic (U4) at most
-% 1.5x, (c) the highest new degree (U5) in under 2 s.
+% ahead of SISL, and at most 0.75 of SISL's time; (b) every row at most 2x the sweep alone,
+% the uneven cubic (U4) at most 1.5x and the rows the sweep's bound keeps (path sweep) at
+% most 1.25x; (c) the highest new degree (U5) in under 2 s.
 function print_raise_goals(cases, host, inprocess, sisl)
   ids = {cases.id};
   ours = cellfun(@(id) raise_figures(inprocess, id), ids);
@@ -172,11 +173,16 @@ function print_raise_goals(cases, host, inprocess, sisl)
   fprintf('\nSpeed goals of degree elevation, in this run (ours: the worker in-process):\n');
   ahead = cellfun(@(id, t) sisl_ratio(sisl, id, t), ids, num2cell(ours));
   print_goal('(a) every row at or ahead of SISL', ids, ahead, ahead >= 1, 'SISL/ours');
+  share = 1 ./ ahead;
+  print_goal('    every row at most 0.75 of SISL''s time', ids, share, share <= 0.75, 'ours/SISL');
   slower = ours ./ sweep;
   print_goal('(b) every row at most 2x the sweep alone', ids, slower, slower <= 2, 'ours/sweep');
   u4 = strcmp(ids, 'U4');
   print_goal('    the uneven cubic (U4) at most 1.5x', ids(u4), slower(u4), slower(u4) <= 1.5, ...
              'ours/sweep');
+  kept = strcmp(cellfun(@(id) path_of(inprocess, id), ids, 'UniformOutput', false), 'sweep');
+  print_goal('    the rows the sweep''s bound keeps at most 1.25x', ids(kept), slower(kept), ...
+             slower(kept) <= 1.25, 'ours/sweep');
   u5 = find(strcmp(ids, 'U5'));
   if isempty(u5)
     return;

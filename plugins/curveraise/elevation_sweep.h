@@ -35,6 +35,14 @@ int elevation_sweep(int d, const double* P, int dim, int nc, const double* K, in
 // returns it (the passes after it are not run). Scratch: one block.
 double sweep_estimate(int d, int nc, const double* K, int t, double limit);
 
+// The bound where every interior value stands at least d - 1 times: then r = d - mul <= 1
+// and no pass removes a knot, every point of Q is a copy of an elevated point, at most
+// (the largest bound of B) + min(d, t) + 4, and B holds exact points of P and at most one
+// inserted point, R[0], a blend of two points of P (B[d] and B[d - 1], d - 1 >= 1), whose
+// bound is at most 8. So sweep_estimate gives at most 12 + min(d, t), within the promise
+// for every d and t: raise_degree runs the sweep alone there.
+constexpr double kNoRemovalBound(int d, int t) { return 12.0 + (d < t ? d : t); }
+
 // elevation_sweep and sweep_estimate in one run, each weight formed once for both: Q, Kh
 // and *nh as elevation_sweep gives them, and the bound as sweep_estimate gives it. Where
 // the bound goes above limit the passes stop: Q, Kh and *nh are then incomplete, for the

@@ -32,10 +32,26 @@ bool sweep_allowed(int d, int t, double scale) {
   return d + t <= kExactBinomialDegree && scale <= kTrustedScale;
 }
 
-// The method chosen and run on points whose max|P| is scale.
+// Whether every interior value of K stands at least d - 1 times, so that no pass of the
+// sweep removes a knot (it removes oldr - 1 = d - mul - 1 copies): every d <= 2 curve.
+bool sweep_removes_nothing(int d, int nc, const double* K) {
+  for (int i = d + 1; i < nc;) {
+    int last = i;
+    while (last + 1 < nc && K[last + 1] == K[i]) ++last;
+    if (last - i + 1 < d - 1) return false;
+    i = last + 1;
+  }
+  return true;
+}
+
+// The method chosen and run on points whose max|P| is scale. Where the sweep removes
+// nothing its bound needs no run: see kNoRemovalBound.
 int raise_chosen(int d, const double* P, int dim, int nc, const double* K, int t, double scale,
                  double* Q, double* Kh) {
   if (sweep_allowed(d, t, scale)) {
+    // 12 + min(d, t) <= 12 + (d + t) / 2 <= kPromiseFactor (d + t) once d + t >= 1.
+    static_assert(kNoRemovalBound(1, 0) <= kPromiseFactor, "the bound above the promise");
+    if (sweep_removes_nothing(d, nc, K)) return elevation_sweep(d, P, dim, nc, K, t, Q, Kh);
     int nh = 0;
     if (certified_sweep(d, P, dim, nc, K, t, promise(d, t), &nh, Q, Kh) <= promise(d, t))
       return nh;

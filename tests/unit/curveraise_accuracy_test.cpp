@@ -260,6 +260,32 @@ TEST_F(CurveraiseAccuracyTest, TheSweepStaysWithinItsBound) {
   EXPECT_GT(checked, 100);
 }
 
+// Where every interior value stands at least d - 1 times the sweep removes no knot, its
+// bound is at most kNoRemovalBound and the worker runs it alone: the same bits, on random
+// curves of every degree the sweep takes, with knots of every spacing.
+TEST_F(CurveraiseAccuracyTest, WhereTheSweepRemovesNothingItRunsAlone) {
+  raise_test::Random rng{31};
+  for (int trial = 0; trial < 300; ++trial) {
+    const int d = 1 + rng.below(kExactBinomialDegree);
+    const int t = rng.below(kExactBinomialDegree - d + 1);
+    fixture::Curve c{d, 1 + rng.below(3), 0, {}, std::vector<double>(d + 1, 0.0)};
+    double v = 0.0;
+    for (int k = 0, values = 1 + rng.below(30); k < values; ++k)
+      c.K.insert(c.K.end(), std::max(1, d - 1) + rng.below(d == 1 ? 1 : 2),
+                 v += rng.below(4) == 0 ? 1e-9 : 0.1 + rng.unit());
+    c.nc = static_cast<int>(c.K.size());
+    c.K.insert(c.K.end(), d + 1, v + 1.0);
+    for (int i = 0; i < c.dim * c.nc; ++i) c.P.push_back(2 * rng.unit() - 1);
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ": degree " << d << " by " << t);
+    EXPECT_LE(sweep_estimate(d, c.nc, c.K.data(), t, HUGE_VAL), kNoRemovalBound(d, t));
+    const raise_test::Result r = raise(c, t);
+    EXPECT_EQ(r.path, RaisePath::Sweep);
+    const raise_test::Result alone = sweep_alone(c, t);
+    EXPECT_EQ(std::memcmp(r.Q.data(), alone.Q.data(), r.Q.size() * sizeof(double)), 0);
+    EXPECT_EQ(r.K, alone.K);
+  }
+}
+
 // Which method small inputs take, and that each result is that method's own.
 TEST_F(CurveraiseAccuracyTest, InputsTakeTheExpectedPath) {
   fixture::Curve with_nan = fixture::cubic_2d();
@@ -390,6 +416,8 @@ TEST_F(CurveraiseAccuracyTest, EachPathTakesItsBlocksOnceAndReleasesThemInOrder)
     std::vector<size_t> blocks;  // the index of each block's allocation, in release order
   };
   const Case cases[] = {
+      {"the sweep alone: a quadratic removes no knot", fixture::quadratic(), 2,
+       fixture::raise_blocks(false, RaiseMethod::Sweep)},
       {"the sweep", fixture::cubic_one_knot(), 1,
        fixture::raise_blocks(true, RaiseMethod::Sweep)},
       {"the sweep tried, then the stable method", close_knots(5), 1,
