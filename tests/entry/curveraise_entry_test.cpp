@@ -40,7 +40,7 @@ Args valid() { return raised_by(kCubic, 1); }
 // sized to fit the blocks, every element written, the knot block freed before the
 // control-point block, and results only in the slots handed over. worker: the worker's
 // allocations and releases (24 on the sweep's path: its estimate's block and its eleven;
-// 2 for the stable method alone).
+// 22 for the sweep alone, where it removes no knot; 2 for the stable method alone).
 void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, size_t knot_cols,
                    size_t worker = 24) {
   ASSERT_FALSE(call.failed) << call.message;
@@ -116,7 +116,8 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
   fixture::Curve padded = kCubic;
   padded.K.insert(padded.K.end(), {7, 8});
   Case cases[] = {
-      {"quadratic segment by 1", raised_by(fixture::quadratic_segment(), 1), 2, 4, 8},
+      {"quadratic segment by 1 (the sweep alone: it removes nothing)",
+       raised_by(fixture::quadratic_segment(), 1), 2, 4, 8, 22},
       {"cubic, one simple knot, by 2", raised_by(kCubic, 2), 2, 9, 15},
       {"by 0: the argument sizes", raised_by(fixture::cubic_2d(), 0), 2, 8, 12},
       {"3-D cubic by 3", raised_by(fixture::cubic_3d(), 3), 3, 8 + 3 * 4, 12 + 3 * 5},
