@@ -134,13 +134,6 @@ function s = path_of(inprocess, id)
   end
 end
 
-function s = yes_no(x)
-  s = 'no';
-  if x
-    s = 'yes';
-  end
-end
-
 function r = sisl_ratio(sisl, id, ours)
   r = NaN;
   if isfield(sisl, id)

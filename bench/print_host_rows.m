@@ -17,13 +17,6 @@ function print_host_rows(host, units, e1, inprocess)
   print_growth_raise();
 end
 
-function s = yes_no(x)
-  s = 'no';
-  if x
-    s = 'yes';
-  end
-end
-
 % Each group's rows timed; ratio is the group's first row's time over the row's, and
 % isequal says whether the row's result is the first row's (curves compared stacked; '-'
 % for a row that gives none).
