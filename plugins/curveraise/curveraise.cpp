@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // [Q, Kh] = curveraise(d, P, K, t): the same B-spline curve with its degree raised by t.
-#include <algorithm>
 #include <cstddef>
 
 #include "host/arguments.h"
 #include "host/host.h"
+#include "kernel/checks.h"
 #include "plugins/curveraise/binomial.h"
 #include "plugins/curveraise/curveraise_checks.h"
 #include "plugins/curveraise/raise_degree.h"
@@ -27,7 +27,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   check_degree(kName, d, 1, P.cols, hint.text);
   check_raised_degree(kName, d, t, kLogFactorialTable);
   check_knot_shape(kName, K, KnotShape::Row);
-  const RaiseRoom room = check_raise_room(kName, P, K, d, t);
+  check_raise_room(kName, P, K, d, t);
   check_knots(kName, K, P.cols, d, KnotCount::AtLeast, hint.text);
   check_parameter_range(kName, K, P.cols, d, hint.text);
   check_clamped(kName, K, P.cols, d);
@@ -37,23 +37,19 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const int nc = P.cols - ends.first - ends.last;
   const double* P0 = P.data + static_cast<std::size_t>(P.rows) * ends.first;
   const double* K0 = K.data + ends.first;
-  // The result sizes follow from the knot structure, so the worker writes into two blocks
-  // first, and the results are created from the count it gives.
-  double* points = static_cast<double*>(mxMalloc(room.point_bytes));
-  double* knots = static_cast<double*>(mxMalloc(room.knot_bytes));
-  int nh = 0;
-  raise_degree(d, P0, P.rows, nc, K0, K.cols - ends.first - ends.last, t, &nh, points, knots);
+  // The result sizes follow from the knots alone, so the results are made first and the
+  // worker writes into them. The host hands max(nlhs, 1) slots: the knots, which the worker
+  // reads back as it goes, become a result only when asked for, else a block of their size.
+  const int nh = raised_last(d, nc, K0, t);
+  const int knot_count = nh + d + t + 2;
   plhs[OUT_POINTS] = mxCreateDoubleMatrix(P.rows, nh + 1, mxREAL);
-  double* Q = mxGetPr(plhs[OUT_POINTS]);
-  // The host hands max(nlhs, 1) slots: the knots become a result only when asked for.
   const bool with_knots = nlhs == OUT_COUNT;
-  double* Kh = nullptr;
-  if (with_knots) {
-    plhs[OUT_KNOTS] = mxCreateDoubleMatrix(K.rows, nh + d + t + 2, mxREAL);
-    Kh = mxGetPr(plhs[OUT_KNOTS]);
-  }
-  std::copy_n(points, static_cast<std::size_t>(P.rows) * (nh + 1), Q);
-  if (with_knots) std::copy_n(knots, nh + d + t + 2, Kh);
-  mxFree(knots);
-  mxFree(points);
+  if (with_knots) plhs[OUT_KNOTS] = mxCreateDoubleMatrix(K.rows, knot_count, mxREAL);
+  double* Kh = with_knots ? mxGetPr(plhs[OUT_KNOTS])
+                          : static_cast<double*>(mxMalloc(knot_count * sizeof(double)));
+  int written = 0;
+  raise_degree(d, P0, P.rows, nc, K0, K.cols - ends.first - ends.last, t, &written,
+               mxGetPr(plhs[OUT_POINTS]), Kh);
+  CURVE_CHECK(written == nh);
+  if (!with_knots) mxFree(Kh);
 }

@@ -16,10 +16,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 #include "host/host.h"
 #include "kernel/checks.h"
-#include "kernel/column_matrix.h"
 #include "plugins/curveraise/binomial.h"
 
 namespace {
@@ -40,37 +41,77 @@ struct Sweep {
   int cind;    // next free column of Q
 };
 
-// The control points: P and Q are views over the caller's arrays; A (the elevation
-// weights), B (the current Bezier segment, d + 1 points), E (the segment after elevation,
-// ph + 1 points) and R (the leading points of the next segment) are scratch matrices.
+// f(0), f(1), ..., f(n - 1), written out: a point of n coordinates then stays in registers.
+template <class F, int... I>
+void each_of(F f, std::integer_sequence<int, I...>) {
+  (f(I), ...);
+}
+
+// The control points, dim coordinates each, Dim of them fixed at compile time (0: dim at
+// run time, any count). P and Q are the caller's arrays, addressed by column; A (the
+// elevation weights, row i at A + i (d + 1)), B (the current Bezier segment, d + 1
+// points), E (the segment after elevation, ph + 1 points) and R (the leading points of the
+// next segment, d points) lie in one scratch block (with_points). Every coordinate gets
+// the same operations in the same order whatever Dim is: a fixed count only lets the
+// compiler keep a point in registers.
+template <int Dim>
 struct Points {
+  static constexpr int kDim = Dim;
   int d, t, ph, dim;
-  ColumnView P, Q, A, B, E, R;
+  const double* P;
+  double* Q;
+  const double* A;
+  double* B;
+  double* E;
+  double* R;
   double* Kh;
-  double* b(int j) const { return B[j]; }
-  double* r(int j) const { return R[j]; }
-  double* e(int i) const { return E[i]; }
-  double* q(int i) const { return Q[i]; }
-  double& kh(int i) const { return Kh[i]; }
-  void copy(double* to, const double* from) const {
-    for (int k = 0; k < dim; ++k) to[k] = from[k];  // a loop: dim is mostly 1 to 3
+  int width() const { return Dim > 0 ? Dim : dim; }
+  double* at(double* base, int i) const {
+    return base + static_cast<std::ptrdiff_t>(width()) * i;
   }
-  void load(double* to, int i) const { copy(to, P[i]); }
+  double* b(int j) const { return at(B, j); }
+  double* r(int j) const { return at(R, j); }
+  double* e(int i) const { return at(E, i); }
+  double* q(int i) const { return at(Q, i); }
+  double& kh(int i) const { return Kh[i]; }
+  // f(k) for every coordinate k.
+  template <class F>
+  void each(F f) const {
+    if constexpr (Dim > 0) {
+      each_of(f, std::make_integer_sequence<int, Dim>{});
+    } else {
+      for (int k = 0; k < dim; ++k) f(k);
+    }
+  }
+  void copy(double* to, const double* from) const {
+    each([=](int k) { to[k] = from[k]; });
+  }
+  void load(double* to, int i) const { copy(to, P + static_cast<std::ptrdiff_t>(width()) * i); }
   // to = w*x + (1 - w)*y, coordinate by coordinate; to may be x.
   void blend(double* to, double w, const double* x, const double* y) const {
     const double v = 1.0 - w;
-    for (int k = 0; k < dim; ++k) to[k] = w * x[k] + v * y[k];
+    each([=](int k) { to[k] = w * x[k] + v * y[k]; });
   }
   void insert(double* to, double w, const double* x, const double* y) const { blend(to, w, x, y); }
-  // E[lbz..ph] from the segment; entries below lbz keep values of an earlier pass, which
-  // never reach Q.
+  // E[lbz..ph] from the segment, each coordinate summed from 0.0 in increasing j; entries
+  // below lbz keep values of an earlier pass, which never reach Q.
   void elevate(int lbz) const {
-    for (int i = lbz; i <= ph; ++i) {
-      double* out = E[i];
-      std::fill(out, out + dim, 0.0);
-      for (int j = std::max(0, i - t); j <= std::min(d, i); ++j)
-        for (int k = 0; k < dim; ++k) out[k] = out[k] + A[i][j] * B[j][k];
+    for (int i = lbz; i <= ph; ++i) elevated_point(i);
+  }
+  // Point i of E. With Dim fixed its sums are held apart (in registers), else in E itself.
+  void elevated_point(int i) const {
+    const double* a = A + static_cast<std::ptrdiff_t>(d + 1) * i;
+    const int lo = std::max(0, i - t), hi = std::min(d, i);
+    double* out = e(i);
+    double held[Dim > 0 ? Dim : 1];
+    double* sum = Dim > 0 ? held : out;
+    each([&](int k) { sum[k] = 0.0; });
+    for (int j = lo; j <= hi; ++j) {
+      const double w = a[j];
+      const double* x = b(j);
+      each([&](int k) { sum[k] = sum[k] + w * x[k]; });
     }
+    if constexpr (Dim > 0) each([&](int k) { out[k] = sum[k]; });
   }
   void stored(double*) const {}
   bool given_up() const { return false; }
@@ -131,21 +172,24 @@ struct Bounds {
 // The weights A[i][j] = C(d, j) C(t, i-j) / C(ph, i) of B[j] in point i of the elevated
 // segment, for max(0, i-t) <= j <= min(d, i); the second half mirrors the first. No other
 // entry is set or read.
-void elevation_weights(int d, int t, ColumnView A) {
+void elevation_weights(int d, int t, double* A) {
   const int ph = d + t;
   const int half = ph / 2;
-  A[0][0] = 1.0;
-  A[ph][d] = 1.0;
+  const auto a = [A, d](int i, int j) -> double& {
+    return A[static_cast<std::ptrdiff_t>(d + 1) * i + j];
+  };
+  a(0, 0) = 1.0;
+  a(ph, d) = 1.0;
   for (int i = 1; i <= half; ++i) {
     const double inv = 1.0 / binomial(ph, i);
     for (int j = std::max(0, i - t); j <= std::min(d, i); ++j) {
       const double cd = binomial(d, j);
       const double ct = binomial(t, i - j);
-      A[i][j] = (cd * inv) * ct;
+      a(i, j) = (cd * inv) * ct;
     }
   }
   for (int i = half + 1; i <= ph - 1; ++i)
-    for (int j = std::max(0, i - t); j <= std::min(d, i); ++j) A[i][j] = A[ph - i][d - j];
+    for (int j = std::max(0, i - t); j <= std::min(d, i); ++j) a(i, j) = a(ph - i, d - j);
 }
 
 // The first point and the ph + 1 copies of the start knot; the first segment.
@@ -167,8 +211,11 @@ Sweep start(const Alg& w, const double* K) {
 }
 
 // The run of equal knots that ends at b (exact comparison: only equal
-// doubles are one knot value), and the range of E that this pass hands to Q.
-void scan_multiplicity(int d, int t, int m, const double* K, Sweep& s) {
+// doubles are one knot value), and the range of E that this pass hands to Q. (A template,
+// as the passes are: each sweep gets its own copy, which the compiler then inlines.)
+template <class Alg>
+void scan_multiplicity(const Alg& w, int m, const double* K, Sweep& s) {
+  const int d = w.d, t = w.t;
   const int i0 = s.b;
   while (s.b < m && K[s.b] == K[s.b + 1]) ++s.b;
   s.mul = s.b - i0 + 1;
@@ -262,7 +309,7 @@ int sweep(const Alg& w, int nc, const double* K, double* alpha) {
   const int m = nc + w.d;
   Sweep s = start(w, K);
   while (s.b < m && !w.given_up()) {
-    scan_multiplicity(w.d, w.t, m, K, s);
+    scan_multiplicity(w, m, K, s);
     split_segment(w, K, s, alpha);
     w.elevate(s.lbz);
     remove_knots(w, s);
@@ -272,26 +319,42 @@ int sweep(const Alg& w, int nc, const double* K, double* alpha) {
   return s.mh - w.ph - 1;
 }
 
-// The views, then A, B, E and R, then alpha, taken once; f(points, alpha) runs the sweep;
-// all released in that order.
-template <class F>
-int with_points(int d, const double* P, int dim, int nc, int t, double* Q, double* Kh, F f) {
-  const int ph = d + t;
-  Points w{d, t, ph, dim, column_view(P, dim, nc),
-           column_view(Q, dim, static_cast<int>((static_cast<long long>(t) + 1) * nc)),
-           column_matrix(d + 1, ph + 1), column_matrix(dim, d + 1), column_matrix(dim, ph + 1),
-           column_matrix(dim, d + 1), Kh};
-  double* alpha = static_cast<double*>(mxMalloc(static_cast<std::size_t>(d) * sizeof(double)));
-  elevation_weights(d, t, w.A);
-  const int nh = f(w, alpha);
-  free_column_view(w.P);
-  free_column_view(w.Q);
-  free_column_matrix(w.A);
-  free_column_matrix(w.B);
-  free_column_matrix(w.E);
-  free_column_matrix(w.R);
-  mxFree(alpha);
+// The sweep's scratch, one block from the host allocator: each row's doubles, in the
+// order they are carved. (R needs d points; alpha d values.)
+struct PointRows {
+  std::size_t A, B, E, R, alpha;
+  std::size_t total() const { return A + B + E + R + alpha; }
+};
+PointRows point_rows(int d, int t, int dim) {
+  const std::size_t n = static_cast<std::size_t>(d) + 1, dims = static_cast<std::size_t>(dim);
+  const std::size_t ph = n + t - 1;
+  return {n * (ph + 1), dims * n, dims * (ph + 1), dims * (n - 1), n - 1};
+}
+
+// The block carved into A, B, E, R and alpha, the weights filled in; f(points, alpha)
+// runs the sweep; the block is released after it.
+template <int Dim, class F>
+int with_points(int d, const double* P, int dim, double* Q, int t, double* Kh, F f) {
+  const PointRows rows = point_rows(d, t, dim);
+  double* block = static_cast<double*>(mxMalloc(rows.total() * sizeof(double)));
+  const Points<Dim> w{d, t, d + t, dim, P, Q, block, block + rows.A, block + rows.A + rows.B,
+                      block + rows.A + rows.B + rows.E, Kh};
+  elevation_weights(d, t, block);
+  const int nh = f(w, w.R + rows.R);
+  mxFree(block);
   return nh;
+}
+
+// with_points with the count of coordinates fixed where it is 1 to 4, the common ones.
+template <class F>
+int with_points_of(int d, const double* P, int dim, double* Q, int t, double* Kh, F f) {
+  switch (dim) {
+    case 1: return with_points<1>(d, P, dim, Q, t, Kh, f);
+    case 2: return with_points<2>(d, P, dim, Q, t, Kh, f);
+    case 3: return with_points<3>(d, P, dim, Q, t, Kh, f);
+    case 4: return with_points<4>(d, P, dim, Q, t, Kh, f);
+    default: return with_points<0>(d, P, dim, Q, t, Kh, f);
+  }
 }
 
 // The bounds' scratch, with room for alpha after the knot ring: one block, released by
@@ -314,8 +377,9 @@ struct Both {
 };
 
 // The points and their bounds in one run: every weight formed once for both.
+template <int Dim>
 struct Certified {
-  const Points& pts;
+  const Points<Dim>& pts;
   const Bounds& bnd;
   int d, t, ph;
   Both b(int j) const { return {pts.b(j), bnd.b(j)}; }
@@ -351,18 +415,30 @@ struct Certified {
 
 int elevation_sweep(int d, const double* P, int dim, int nc, const double* K, int t, double* Q,
                     double* Kh) {
-  return with_points(d, P, dim, nc, t, Q, Kh,
-                     [&](const Points& w, double* alpha) { return sweep(w, nc, K, alpha); });
+  return with_points_of(d, P, dim, Q, t, Kh,
+                        [&](const auto& w, double* alpha) { return sweep(w, nc, K, alpha); });
 }
 
 double certified_sweep(int d, const double* P, int dim, int nc, const double* K, int t,
                        double limit, int* nh, double* Q, double* Kh) {
   const Bounds bounds = take_bounds(d, t, limit);
-  *nh = with_points(d, P, dim, nc, t, Q, Kh, [&](const Points& w, double* alpha) {
-    return sweep(Certified{w, bounds, d, t, d + t}, nc, K, alpha);
+  *nh = with_points_of(d, P, dim, Q, t, Kh, [&](const auto& w, double* alpha) {
+    using Pts = std::decay_t<decltype(w)>;
+    return sweep(Certified<Pts::kDim>{w, bounds, d, t, d + t}, nc, K, alpha);
   });
   release_bounds(bounds);
   return bounds.worst;
+}
+
+bool sweep_removes_nothing(int d, int nc, const double* K) {
+  if (d <= 2) return true;  // every run has at least one copy
+  for (int i = d + 1; i < nc;) {
+    int last = i;
+    while (last + 1 < nc && K[last + 1] == K[i]) ++last;
+    if (last - i + 1 < d - 1) return false;
+    i = last + 1;
+  }
+  return true;
 }
 
 double sweep_estimate(int d, int nc, const double* K, int t, double limit) {

@@ -13,10 +13,10 @@
 // weights above 1 (they grow as neighbouring knots come close), so rounding is amplified
 // from pass to pass: raise_degree uses its result only where sweep_estimate bounds it.
 //   P   dim x nc, column-major          K   knots; exactly K[0..nc+d] are read
-//   Q   room for dim x nc*(t+1)         Kh  room for nc + d + 1 + t*(s + 2) knots
+//   Q   room for dim x (nc + t*(s + 1))  Kh  room for nc + d + 1 + t*(s + 2) knots
 // Needs d + t <= kExactBinomialDegree (binomial.h) and raise_degree's preconditions.
-// Scratch: the views of P and Q, then A, B, E and R, then alpha, taken once and released in
-// that order. Returns nh, the index of the last new point.
+// Scratch: one block (A, B, E, R and alpha), taken once. Returns nh, the index of the last
+// new point.
 int elevation_sweep(int d, const double* P, int dim, int nc, const double* K, int t, double* Q,
                     double* Kh);
 
@@ -43,10 +43,15 @@ double sweep_estimate(int d, int nc, const double* K, int t, double limit);
 // for every d and t: raise_degree runs the sweep alone there.
 constexpr double kNoRemovalBound(int d, int t) { return 12.0 + (d < t ? d : t); }
 
+// Whether every interior value of K[d+1..nc-1] stands at least d - 1 times, so that no pass
+// of the sweep removes a knot (it removes oldr - 1 = d - mul - 1 copies): every d <= 2
+// curve. kNoRemovalBound then holds.
+bool sweep_removes_nothing(int d, int nc, const double* K);
+
 // elevation_sweep and sweep_estimate in one run, each weight formed once for both: Q, Kh
 // and *nh as elevation_sweep gives them, and the bound as sweep_estimate gives it. Where
 // the bound goes above limit the passes stop: Q, Kh and *nh are then incomplete, for the
 // caller to discard. Scratch: the bounds' block, then elevation_sweep's; elevation_sweep's
-// released as there, then the bounds' block.
+// released first.
 double certified_sweep(int d, const double* P, int dim, int nc, const double* K, int t,
                        double limit, int* nh, double* Q, double* Kh);

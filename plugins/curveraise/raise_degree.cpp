@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "host/host.h"
 #include "plugins/curveraise/binomial.h"
@@ -12,15 +13,31 @@
 
 namespace {
 
-// The largest |P| entry; NaN when any entry is NaN.
+// The largest |P| entry; NaN when any entry is NaN. Four maxima kept apart, so that no
+// comparison waits for the one before it (the largest is the same in any order). A NaN
+// never wins a > m, so it is told apart: a sum of magnitudes (none negative, so no
+// Inf - Inf) is NaN exactly where one of them is.
 double largest_magnitude(const double* P, std::size_t count) {
-  double m = 0.0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const double a = std::fabs(P[i]);
-    if (std::isnan(a)) return a;
-    if (a > m) m = a;
+  double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
+  bool nan = false;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const double a0 = std::fabs(P[i]), a1 = std::fabs(P[i + 1]);
+    const double a2 = std::fabs(P[i + 2]), a3 = std::fabs(P[i + 3]);
+    m0 = a0 > m0 ? a0 : m0;
+    m1 = a1 > m1 ? a1 : m1;
+    m2 = a2 > m2 ? a2 : m2;
+    m3 = a3 > m3 ? a3 : m3;
+    const double sum = (a0 + a1) + (a2 + a3);
+    nan = nan | (sum != sum);
   }
-  return m;
+  for (; i < count; ++i) {
+    const double a = std::fabs(P[i]);
+    m0 = a > m0 ? a : m0;
+    nan = nan | (a != a);
+  }
+  if (nan) return std::numeric_limits<double>::quiet_NaN();
+  return std::max(std::max(m0, m1), std::max(m2, m3));
 }
 
 // The promise in units of eps max|P|.
@@ -30,18 +47,6 @@ double promise(int d, int t) { return kPromiseFactor * (d + t); }
 // Written so that NaN fails it.
 bool sweep_allowed(int d, int t, double scale) {
   return d + t <= kExactBinomialDegree && scale <= kTrustedScale;
-}
-
-// Whether every interior value of K stands at least d - 1 times, so that no pass of the
-// sweep removes a knot (it removes oldr - 1 = d - mul - 1 copies): every d <= 2 curve.
-bool sweep_removes_nothing(int d, int nc, const double* K) {
-  for (int i = d + 1; i < nc;) {
-    int last = i;
-    while (last + 1 < nc && K[last + 1] == K[i]) ++last;
-    if (last - i + 1 < d - 1) return false;
-    i = last + 1;
-  }
-  return true;
 }
 
 // The method chosen and run on points whose max|P| is scale. Where the sweep removes
@@ -77,6 +82,12 @@ int raise_scaled(int d, const double* P, int dim, int nc, const double* K, int t
 }
 
 }  // namespace
+
+int raised_last(int d, int nc, const double* K, int t) {
+  int s = 0;
+  for (int i = d + 1; i < nc; ++i) s += K[i] != K[i - 1];  // K[d] < K[d+1]: the first counts
+  return nc - 1 + t * (s + 1);
+}
 
 RaisePath raise_path(int d, const double* P, int dim, int nc, const double* K, int t) {
   const double scale = largest_magnitude(P, static_cast<std::size_t>(dim) * nc);

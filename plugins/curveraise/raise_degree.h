@@ -47,14 +47,20 @@ constexpr int kSmallShift = 900;
 //   P   dim x nc control points, column-major     K   knots; exactly K[0..nc+d] are read
 //   nk  knot count as the entry measured it (sizes Kh; not read here)
 //   nh  receives the index of the last new control point
-//   Q   room for dim x raise_room(nc, t) doubles; dim x (nh+1) written, column-major
-//   Kh  room for raise_room(nk, t) doubles; Kh[0..nh+d+t+1] written
+//   Q   room for dim x (nh+1) doubles, nh = raised_last(d, nc, K, t) (raise_room(nc, t)
+//       columns always suffice); all written, column-major
+//   Kh  room for nh + d + t + 2 doubles (raise_room(nk, t) always suffice); all written
 // The entry guarantees 1 <= d, 0 <= t, d + t <= kLogFactorialTable, nc >= d + 1,
 // raise_room(nc, t) and nh + d + t + 2 within int, K non-decreasing and finite,
 // K[0] = ... = K[d] < K[d+1], K[nc-1] < K[nc] = ... = K[nc+d], and no interior value more
 // than d times. Returns 0.
 int raise_degree(int d, const double* P, int dim, int nc, const double* K, int nk, int t,
                  int* nh, double* Q, double* Kh);
+
+// The nh that raise_degree gives, from the knots alone: nc - 1 + t*(s + 1), s the number of
+// distinct values among K[d+1..nc-1]. Under raise_degree's preconditions it lets the caller
+// size the results before the worker runs.
+int raised_last(int d, int nc, const double* K, int t);
 
 // Which method raise_degree takes for an input (the sweep's bound computed alone).
 enum class RaisePath { Sweep, Stable };

@@ -44,7 +44,7 @@
 // the bases, and at most O(q^2 / j) blends per interior value for its chain. One scratch
 // block from the host allocator per call (none when t = 0: P and K are copied).
 //   P   dim x nc, column-major          K   knots; K[0..nc+d] are read
-//   Q   room for dim x nc*(t+1)         Kh  room for nc + d + 1 + t*(s + 2) knots
+//   Q   room for dim x (nc + t*(s + 1))  Kh  room for nc + d + 1 + t*(s + 2) knots
 // Preconditions as for raise_degree. Returns nh.
 int stable_raise(int d, const double* P, int dim, int nc, const double* K, int t, double* Q,
                  double* Kh);

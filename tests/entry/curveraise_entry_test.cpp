@@ -36,37 +36,37 @@ const fixture::Curve kCubic = fixture::cubic_one_knot();
 // The worked example, raising the cubic by 1: the call the rejection tables break.
 Args valid() { return raised_by(kCubic, 1); }
 
-// A successful call: the two blocks first, results created after the worker has run and
-// sized to fit the blocks, every element written, the knot block freed before the
-// control-point block, and results only in the slots handed over. worker: the worker's
-// allocations and releases (24 on the sweep's path: its estimate's block and its eleven;
-// 22 for the sweep alone, where it removes no knot; 2 for the stable method alone).
+// A successful call: the results made first, sized from the knots, the points in slot 0
+// and, where two results are asked for, the knots in slot 1, else a block of the knots'
+// size released after the worker; every element written, and results only in the slots
+// handed over. worker: the worker's allocations and releases (4 on the sweep's path: its
+// bound's block and its own; 2 for the sweep alone, where it removes no knot; 2 for the
+// stable method alone).
 void expect_raised(const Call& call, int nlhs, size_t dim, size_t point_cols, size_t knot_cols,
-                   size_t worker = 24) {
+                   size_t worker = 4) {
   ASSERT_FALSE(call.failed) << call.message;
   expect_clean(call);
   const size_t results = nlhs == 2 ? 2 : 1;
   ASSERT_EQ(call.slots.size(), std::max<size_t>(nlhs, 1));
   const std::vector<Event> memory =
       only(call, {Service::Malloc, Service::Free, Service::CreateDoubleMatrix});
-  ASSERT_EQ(memory.size(), 2 + worker + results + 2);
-  EXPECT_EQ(memory[0].service, Service::Malloc);
-  EXPECT_EQ(memory[1].service, Service::Malloc);
-  EXPECT_GE(memory[0].size, dim * point_cols * sizeof(double));
-  EXPECT_GE(memory[1].size, knot_cols * sizeof(double));
-  const Event* created = &memory[2 + worker];
-  EXPECT_EQ(created[0].service, Service::CreateDoubleMatrix);
-  EXPECT_EQ(created[0].subject, call.slots[0].get());
-  EXPECT_EQ(created[0].rows, dim);
-  EXPECT_EQ(created[0].cols, point_cols);
+  const size_t knot_block = results == 2 ? 0 : 2;  // its allocation and its release
+  ASSERT_EQ(memory.size(), results + knot_block + worker);
+  EXPECT_EQ(memory[0].service, Service::CreateDoubleMatrix);
+  EXPECT_EQ(memory[0].subject, call.slots[0].get());
+  EXPECT_EQ(memory[0].rows, dim);
+  EXPECT_EQ(memory[0].cols, point_cols);
   if (results == 2) {
-    EXPECT_EQ(created[1].service, Service::CreateDoubleMatrix);
-    EXPECT_EQ(created[1].subject, call.slots[1].get());
-    EXPECT_EQ(created[1].rows, 1u);
-    EXPECT_EQ(created[1].cols, knot_cols);
+    EXPECT_EQ(memory[1].service, Service::CreateDoubleMatrix);
+    EXPECT_EQ(memory[1].subject, call.slots[1].get());
+    EXPECT_EQ(memory[1].rows, 1u);
+    EXPECT_EQ(memory[1].cols, knot_cols);
+  } else {
+    EXPECT_EQ(memory[1].service, Service::Malloc);
+    EXPECT_EQ(memory[1].size, knot_cols * sizeof(double));
+    EXPECT_EQ(memory.back().service, Service::Free);
+    EXPECT_EQ(memory.back().subject, memory[1].subject);
   }
-  EXPECT_EQ(created[results].subject, memory[1].subject);
-  EXPECT_EQ(created[results + 1].subject, memory[0].subject);
   for (size_t i = 0; i < results; ++i) entry::expect_written(call.slots[i].get());
 }
 
@@ -87,10 +87,6 @@ TEST(CurveraiseEntry, WorkedCubicGivesPointsAndKnots) {
                                     4, 0}));
   EXPECT_EQ(standin::values(call.slots[1].get()),
             (std::vector<double>{0, 0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}));
-  // The blocks as sized from the arguments: (t + 1) * dim * nc and (t + 1) * nk doubles.
-  const std::vector<Event> mallocs = only(call, {Service::Malloc});
-  EXPECT_EQ(mallocs[0].size, 2u * 2 * 5 * sizeof(double));
-  EXPECT_EQ(mallocs[1].size, 2u * 9 * sizeof(double));
 }
 
 // The host hands one slot for zero or one result: the knots are not created then.
@@ -111,13 +107,13 @@ TEST(CurveraiseEntry, ResultsAreSizedFromTheKnotStructure) {
     const char* what;
     Args args;
     size_t dim, point_cols, knot_cols;
-    size_t worker = 24;
+    size_t worker = 4;
   };
   fixture::Curve padded = kCubic;
   padded.K.insert(padded.K.end(), {7, 8});
   Case cases[] = {
       {"quadratic segment by 1 (the sweep alone: it removes nothing)",
-       raised_by(fixture::quadratic_segment(), 1), 2, 4, 8, 22},
+       raised_by(fixture::quadratic_segment(), 1), 2, 4, 8, 2},
       {"cubic, one simple knot, by 2", raised_by(kCubic, 2), 2, 9, 15},
       {"by 0: the argument sizes", raised_by(fixture::cubic_2d(), 0), 2, 8, 12},
       {"3-D cubic by 3", raised_by(fixture::cubic_3d(), 3), 3, 8 + 3 * 4, 12 + 3 * 5},

@@ -51,16 +51,15 @@ TEST(CurveraisePaths, EachPathReleasesItsBlocksInOrderAndWritesEveryResult) {
     ASSERT_FALSE(call.failed) << call.message;
     entry::expect_clean(call);
     const std::vector<Event> memory = entry::only(call, {Service::Malloc, Service::Free});
-    // The entry's two blocks, the worker's, each released in order, then the entry's.
-    ASSERT_EQ(memory.size(), 2 + 2 * c.order.size() + 2);
+    // Both results asked for: the worker writes into them, and its blocks are all there is,
+    // each released in order.
+    ASSERT_EQ(memory.size(), 2 * c.order.size());
     std::vector<const void*> taken;
     std::vector<const void*> released;
-    for (size_t i = 2; i + 2 < memory.size(); ++i)
-      (memory[i].service == Service::Malloc ? taken : released).push_back(memory[i].subject);
+    for (const Event& e : memory)
+      (e.service == Service::Malloc ? taken : released).push_back(e.subject);
     ASSERT_EQ(taken.size(), c.order.size());
     for (size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(released[i], taken[c.order[i]]) << i;
-    EXPECT_EQ(memory[memory.size() - 2].subject, memory[1].subject);
-    EXPECT_EQ(memory[memory.size() - 1].subject, memory[0].subject);
     EXPECT_EQ(standin::cols(call.slots[0].get()), c.point_cols);
     for (const auto& slot : call.slots)
       for (double x : standin::values(slot.get())) EXPECT_FALSE(standin::unwritten(x));

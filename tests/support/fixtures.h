@@ -130,19 +130,17 @@ inline Curve bezier(int d) {
 
 // The blocks curveraise's worker takes, as the index of each block's allocation in the
 // order of release. Where the sweep is tried with its bound: the bounds' block (0), then
-// the sweep's eleven (its views of P and Q; A, B, E and R, each block before its pointer
-// array; alpha), released in that order and then the bounds'; where the sweep runs alone
-// (it removes nothing), its eleven alone. Then, where the sweep's bound went above the
-// promise or the sweep was not tried, the stable method's one block, or nothing where it
-// copies P and K (an increment of 0).
+// the sweep's one block (its weights, segments and ratios), released first, then the
+// bounds'; where the sweep runs alone (it removes nothing), its block alone. Then, where
+// the sweep's bound went above the promise or the sweep was not tried, the stable method's
+// one block, or nothing where it copies P and K (an increment of 0).
 enum class RaiseMethod { Sweep, Stable, Copy };
 inline std::vector<std::size_t> raise_blocks(bool tried, RaiseMethod method) {
   std::vector<std::size_t> order;
   const std::size_t sweep = tried ? 1 : 0;
-  if (tried || method == RaiseMethod::Sweep)
-    for (std::size_t i : {0, 1, 3, 2, 5, 4, 7, 6, 9, 8, 10}) order.push_back(sweep + i);
+  if (tried || method == RaiseMethod::Sweep) order.push_back(sweep);
   if (tried) order.push_back(0);
-  if (method == RaiseMethod::Stable) order.push_back(tried ? 12 : 0);
+  if (method == RaiseMethod::Stable) order.push_back(tried ? 2 : 0);
   return order;
 }
 

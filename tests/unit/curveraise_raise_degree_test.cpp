@@ -158,9 +158,8 @@ TEST_F(RaiseDegreeTest, NewDegreeOfOneHundredKeepsTheCurve) {
   for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
 }
 
-// The bounds' block, taken first and released last; between them the views over P and Q,
-// A, B, E and R (pointers, then block) and alpha, released in the same order, each
-// matrix's block before its pointers. (The bound settles this curve.)
+// The bounds' block, taken first and released last; between them the sweep's one block
+// (A, B, E, R and alpha), its size as carved. (The bound settles this curve.)
 TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
   const fixture::Curve c = fixture::cubic_3d();
   const int t = 2;
@@ -169,17 +168,14 @@ TEST_F(RaiseDegreeTest, AllocatesOnceAndReleasesInOrder) {
   const auto& calls = standin::recorded();
   const std::vector<size_t> order = fixture::raise_blocks(true, fixture::RaiseMethod::Sweep);
   ASSERT_EQ(calls.size(), 2 * order.size());
-  const size_t p = sizeof(double*);
   const size_t x = sizeof(double);
   const size_t d = c.d;
-  const size_t sizes[12] = {(3 * d + ph + 2 + 2 * 128) * x,  // estimates of B, R, E; rings of
-                                                             // 128 for Q and its knots; alpha
-                            c.nc * p,      c.nc * (t + 1) * p,                 // views
-                            (ph + 1) * p,  (d + 1) * (ph + 1) * x,             // A
-                            (d + 1) * p,   c.dim * (d + 1) * x,                // B
-                            (ph + 1) * p,  c.dim * (ph + 1) * x,               // E
-                            (d + 1) * p,   c.dim * (d + 1) * x,                // R
-                            d * x};                                            // alpha
+  const size_t dim = c.dim;
+  const size_t sizes[2] = {(3 * d + ph + 2 + 2 * 128) * x,  // estimates of B, R, E; rings of
+                                                            // 128 for Q and its knots; alpha
+                           ((d + 1) * (ph + 1)                         // A
+                            + dim * (d + 1) + dim * (ph + 1) + dim * d  // B, E, R
+                            + d) * x};                                 // alpha
   std::vector<const void*> taken;
   std::vector<const void*> released;
   for (const auto& call : calls) {

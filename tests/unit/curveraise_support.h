@@ -29,9 +29,9 @@ struct Result {
   std::vector<double> K;  // nh + d + t + 2
 };
 
-// The worker (or the stable method alone) on c by t, in buffers of exactly the room the
-// entry gives, filled with the unwritten marker: it must write all it reports and nothing
-// past it. The path comes from raise_path, whose calls are then cleared from the
+// The worker (or the stable method alone) on c by t, in buffers of raise_room's size filled
+// with the unwritten marker: it must write all it reports and nothing past it, nh being the
+// raised_last that sizes the entry's results. The path comes from raise_path, whose calls are then cleared from the
 // allocator's record: the record holds the worker's call alone.
 inline Result raise(const fixture::Curve& c, int t, bool stable_only = false) {
   const int nk = static_cast<int>(c.K.size());
@@ -47,6 +47,7 @@ inline Result raise(const fixture::Curve& c, int t, bool stable_only = false) {
     EXPECT_EQ(raise_degree(c.d, c.P.data(), c.dim, c.nc, c.K.data(), nk, t, &r.nh, Q.data(),
                            K.data()), 0);
   }
+  EXPECT_EQ(r.nh, raised_last(c.d, c.nc, c.K.data(), t));
   const size_t points = static_cast<size_t>(c.dim) * (r.nh + 1);
   const size_t knots = static_cast<size_t>(r.nh) + c.d + t + 2;
   EXPECT_LE(points, Q.size());
