@@ -1,8 +1,9 @@
 function cases = host_cases()
 % cases = host_cases(): the benchmark's cases in table order, each a struct with its id,
 % what it is, the unit its per-unit figures divide by and how many of them one timed
-% call holds, the plug-in, the timed call (a function handle), and what the in-process
-% benchmarks are given (bench_cases.h: the curve, U, t, m) or [] for a host-only case.
+% call holds, the plug-in, the timed call (a function handle), what the in-process
+% benchmarks are given (bench_cases.h: the curve, U, t, m) or [] for a host-only case, and
+% how many results the timed call asks for.
 % A new row is one more line here (or in raise_cases).
 
 % SPDX-License-Identifier: BSD-3-Clause
@@ -34,23 +35,29 @@ function cases = host_cases()
   cases = [cases, raise_cases(cr)];
 end
 
-% Degree elevation, dim 3: uniform knots (U1, U2), close knots (U3), the uneven cubic
-% (U4), the highest new degree on random knots (U5), and every knot kind at d = 3, 5, 8,
-% 15 and t = 1, 3 (ids a/b/c for uniform/random/random multiplicities, then d and t).
+% Degree elevation, dim 3: uniform knots at nc = 1e5 (U1), close knots (U3), the uneven
+% cubic (U4), the highest new degree on random knots (U5), and every knot kind at d = 2, 3,
+% 4, 5, 8, 15 and t = 1, 3, at nc = 1e4 and 1e5 (ids a/b/c for uniform/random/random
+% multiplicities at nc = 1e4, A/B/C at nc = 1e5, then d and t).
 function cases = raise_cases(cr)
   cases = raise_case('U1', 'uniform', cr, 2, 0);
-  cases(end+1) = raise_case('U2', 'uniform', bench_curve('uniform', 2, 3, 1e4), 1, 0);
   cases(end+1) = raise_case('U3', 'close (1e-3)', bench_curve('close', 15, 3, 1e4), 3, 0);
   cases(end+1) = raise_case('U4', 'uneven', bench_curve('uneven', 3, 3, 1e5), 2, 0);
   % SISL takes about 0.1 s a control point here: it runs the first 20.
   cases(end+1) = raise_case('U5', 'random', bench_curve('random', 3, 3, 1e4), 97, 20);
   kinds = {'a', 'uniform', 'uniform'; 'b', 'random', 'random'; ...
            'c', 'random mult.', 'multiple'};
-  for k = 1:3
-    for d = [3 5 8 15]
-      c = bench_curve(kinds{k, 3}, d, 3, 1e4);
-      for t = [1 3]
-        cases(end+1) = raise_case(sprintf('%s%dt%d', kinds{k, 1}, d, t), kinds{k, 2}, c, t, 0);
+  for nc = [1e4 1e5]
+    for k = 1:3
+      id = kinds{k, 1};
+      if nc > 1e4
+        id = upper(id);
+      end
+      for d = [2 3 4 5 8 15]
+        c = bench_curve(kinds{k, 3}, d, 3, nc);
+        for t = [1 3]
+          cases(end+1) = raise_case(sprintf('%s%dt%d', id, d, t), kinds{k, 2}, c, t, 0);
+        end
       end
     end
   end
@@ -65,9 +72,11 @@ function U = params(c, n, shuffled)
   end
 end
 
+% A case whose call is timed with one result asked for (outputs), as cases but degree
+% elevation's are.
 function s = bench_case(id, what, unit, units, plugin, call, input)
   s = struct('id', id, 'what', what, 'unit', unit, 'units', units, 'plugin', plugin, ...
-             'call', call, 'input', input);
+             'call', call, 'input', input, 'outputs', 1);
 end
 
 function in = case_input(c, U, t, m)
@@ -79,10 +88,12 @@ function s = point_case(id, what, c, U)
                  case_input(c, U, 0, 0));
 end
 
-% A curveraise case; the slow peer (SISL) runs the first m control points when m > 0.
+% A curveraise case, called for both results as users call it (the raised curve is its
+% points and its knots); the slow peer (SISL) runs the first m control points when m > 0.
 function s = raise_case(id, knots, c, t, m)
   s = bench_case(id, knots, 'point', size(c.P, 2), 'curveraise', ...
                  @() curveraise(c.d, c.P, c.K, t), case_input(c, [], t, m));
+  s.outputs = 2;
 end
 
 % N calls in a plain loop, not through a handle, as a user's script makes them.

@@ -1,14 +1,16 @@
-function print_case_tables(cases, host, results)
-% print_case_tables(CASES, HOST, RESULTS): the cases of host_cases in two tables, the
-% host's seconds per unit HOST (by case id) beside the in-process figures RESULTS
+function print_case_tables(cases, host, probe, results)
+% print_case_tables(CASES, HOST, PROBE, RESULTS): the cases of host_cases in two tables,
+% the host's seconds per unit HOST (by case id) beside the in-process figures RESULTS
 % (read_bench_results): every case but degree elevation, then degree elevation beside
-% the sweep alone and SISL, then its speed goals with this run's figures.
+% SISL, the worker and the sweep alone in-process and the host's own share (PROBE, the
+% seconds per unit of result_probe by case id), then its speed goals with this run's
+% figures.
 
 % SPDX-License-Identifier: BSD-3-Clause
 
   is_raise = strcmp({cases.plugin}, 'curveraise');
   print_table(cases(~is_raise), host, results.inprocess, results.scipy);
-  print_raise_table(cases(is_raise), host, results.inprocess, results.sisl);
+  print_raise_table(cases(is_raise), host, probe, results.inprocess, results.sisl);
   print_raise_goals(cases(is_raise), host, results.inprocess, results.sisl);
 end
 
@@ -75,41 +77,55 @@ function print_scaled(peer, name, what)
   end
 end
 
-function print_raise_table(cases, host, inprocess, sisl)
-  fprintf('\nDegree elevation (curveraise), ns per control point of the input curve. worker: the\n');
-  fprintf('whole worker in-process; sweep: the published sweep alone in-process on the same input,\n');
-  fprintf('where its binomial weights are exact; SISL: s1750 in-process, timed as in the host.\n');
-  fprintf('SISL/ours and ours/sweep divide by the worker''s time. path: the method the worker\n');
-  fprintf('takes. |SISL-ours|: the largest difference of the two raised curves at %sevenly\n', ...
+function print_raise_table(cases, host, probe, inprocess, sisl)
+  fprintf('\nDegree elevation (curveraise), dim 3, ms per call. host: called from the host for\n');
+  fprintf('both results and keeping them, [Q, KQ] = curveraise(d, P, K, t), the median of 9\n');
+  fprintf('after 3 warm-up calls. SISL: s1750 in-process on the same curve, timed as in the host.\n');
+  fprintf('ours/SISL: host over SISL. worker: the whole worker in-process, and its share of the\n');
+  fprintf('host time; host''s: the share of result_probe, which only makes results of the same\n');
+  fprintf('sizes (the host''s call, the results'' creation and hand-over); the rest is the entry''s\n');
+  fprintf('reading and checks and the worker''s slower start on fresh memory. sweep: the published\n');
+  fprintf('sweep alone in-process, where its binomial weights are exact, and the worker over it.\n');
+  fprintf('path: the method the worker takes (sweep: alone, where it removes no knot; certified:\n');
+  fprintf('with its bound; stable). |SISL-ours|: the largest difference of the two raised curves\n');
+  fprintf('at %sevenly spread parameters, over max|P|; knots: yes when SISL''s knot vector is\n', ...
           sample_count(sisl));
-  fprintf('spread parameters, over max|P|; knots: yes when SISL''s knot vector is ours bit for bit.\n\n');
-  row = '%-6s %-12s %3s %3s %3s %6s %9s %8s %9s %9s %10s %7s %6s %-6s %8s %5s\n';
-  fprintf(row, 'case', 'knots', 'd', 't', 'dim', 'nc', 'host ms', 'host ns', 'worker ns', ...
-          'sweep ns', 'SISL ns', 'SISL/', 'ours/', 'path', '|SISL-', 'knots');
-  fprintf(row, '', '', '', '', '', '', '', '', '', '', '', 'ours', 'sweep', '', 'ours|', '');
+  fprintf('ours bit for bit.\n\n');
+  row = '%-6s %-12s %2s %2s %6s %9s %9s %6s %9s %6s %6s %9s %6s %-9s %7s %5s\n';
+  fprintf(row, 'case', 'knots', 'd', 't', 'nc', 'host ms', 'SISL ms', 'ours/', 'worker', ...
+          'worker', 'host''s', 'sweep ms', 'worker', 'path', '|SISL-', 'knots');
+  fprintf(row, '', '', '', '', '', '', '', 'SISL', 'ms', 'share', 'share', '', '/sweep', '', ...
+          'ours|', '');
+  ms = @(x) figure_text('%.3g', x * 1e3);
   for s = cases
     if ~isfield(host, s.id)
       fprintf('%-6s %-12s (not built)\n', s.id, s.what);
       continue;
     end
-    t = host.(s.id);
+    n = s.units;
+    t = host.(s.id) * n;
     [ours, sweep] = raise_figures(inprocess, s.id);
-    [peer, gap, same] = deal('-');
+    [peer, gap, same] = deal(NaN, '-', '-');
     if isfield(sisl, s.id)
       p = sisl.(s.id);
-      peer = peer_time(p, '%.0f');
+      peer = p.ns_per_unit * 1e-9 * n;
       gap = figure_text('%.0e', p.max_gap);
       same = yes_no(p.same_knots);
     end
     in = s.input;
-    fprintf(row, s.id, s.what, num2str(in.d), num2str(in.t), num2str(size(in.P, 1)), ...
-            num2str(size(in.P, 2)), sprintf('%.2f', t * s.units * 1e3), ...
-            sprintf('%.0f', t * 1e9), figure_text('%.0f', ours * 1e9), ...
-            figure_text('%.0f', sweep * 1e9), peer, figure_text('%.2f', sisl_ratio(sisl, s.id, ours)), ...
+    fprintf(row, s.id, s.what, num2str(in.d), num2str(in.t), num2str(n), ms(t), ...
+            [ms(peer), ' *'(1 + is_scaled(sisl, s.id))], figure_text('%.2f', t / peer), ...
+            ms(ours * n), figure_text('%.2f', ours * n / t), ...
+            figure_text('%.2f', field_or_nan(probe, s.id) * n / t), ms(sweep * n), ...
             figure_text('%.2f', ours / sweep), path_of(inprocess, s.id), gap, same);
   end
   print_scaled(sisl, 'SISL', 'control points');
   print_sisl_input_gap(sisl);
+end
+
+% Whether a peer ran only a part of the case, its time scaled to the whole.
+function x = is_scaled(peer, id)
+  x = isfield(peer, id) && peer.(id).scaled;
 end
 
 % 'N ' for SISL's N sample parameters, '' when SISL did not run.
@@ -134,13 +150,6 @@ function s = path_of(inprocess, id)
   end
 end
 
-function r = sisl_ratio(sisl, id, ours)
-  r = NaN;
-  if isfield(sisl, id)
-    r = sisl.(id).ns_per_unit / (ours * 1e9);
-  end
-end
-
 % SISL's result against the input curve, the check that says which result is off when
 % the two raised curves differ.
 function print_sisl_input_gap(sisl)
@@ -155,34 +164,47 @@ function print_sisl_input_gap(sisl)
   fprintf('max|P| (%s).\n', ids{at});
 end
 
-% The speed goals of degree elevation, each with this run's figures: (a) every row at or
-% ahead of SISL, and at most 0.75 of SISL's time; (b) every row at most 2x the sweep alone,
-% the uneven cubic (U4) at most 1.5x and the rows the sweep's bound keeps (path sweep) at
-% most 1.25x; (c) the highest new degree (U5) in under 2 s.
+% The speed goals of degree elevation, each with this run's figures: (a) every row in the
+% host at most 0.5 of SISL's time; (b) the rows where the sweep runs with its bound
+% (path certified) at most 1.25x the sweep alone; (c) the highest new degree (U5) in under
+% 2 s. Then the goals of earlier rounds, in-process: every row at most 0.75 of SISL's
+% time, every row at most 2x the sweep alone and the uneven cubic (U4) at most 1.5x.
 function print_raise_goals(cases, host, inprocess, sisl)
   ids = {cases.id};
   ours = cellfun(@(id) raise_figures(inprocess, id), ids);
   [~, sweep] = cellfun(@(id) raise_figures(inprocess, id), ids);
-  fprintf('\nSpeed goals of degree elevation, in this run (ours: the worker in-process):\n');
-  ahead = cellfun(@(id, t) sisl_ratio(sisl, id, t), ids, num2cell(ours));
-  print_goal('(a) every row at or ahead of SISL', ids, ahead, ahead >= 1, 'SISL/ours');
-  share = 1 ./ ahead;
-  print_goal('    every row at most 0.75 of SISL''s time', ids, share, share <= 0.75, 'ours/SISL');
+  in_host = cellfun(@(id) field_or_nan(host, id), ids);
+  fprintf('\nSpeed goals of degree elevation, in this run:\n');
+  share = in_host ./ cellfun(@(id) sisl_time(sisl, id), ids);
+  print_goal('(a) every row in the host at most 0.5 of SISL''s time', ids, share, ...
+             share <= 0.5, 'ours/SISL');
   slower = ours ./ sweep;
-  print_goal('(b) every row at most 2x the sweep alone', ids, slower, slower <= 2, 'ours/sweep');
+  paths = cellfun(@(id) path_of(inprocess, id), ids, 'UniformOutput', false);
+  kept = strcmp(paths, 'certified');
+  print_goal('(b) the rows that run the sweep with its bound at most 1.25x the sweep alone', ...
+             ids(kept), slower(kept), slower(kept) <= 1.25, 'worker/sweep');
+  u5 = find(strcmp(ids, 'U5'));
+  if ~isempty(u5)
+    [in, n] = deal(cases(u5).input, cases(u5).units);
+    fprintf('(c) d = %d, t = %d, nc = %d (U5) under 2 s: in the host %s, ours %s\n', in.d, ...
+            in.t, size(in.P, 2), seconds_goal(in_host(u5) * n), seconds_goal(ours(u5) * n));
+  end
+  fprintf('Goals of earlier rounds, in-process (ours: the worker):\n');
+  inprocess_share = ours ./ cellfun(@(id) sisl_time(sisl, id), ids);
+  print_goal('    every row at most 0.75 of SISL''s time', ids, inprocess_share, ...
+             inprocess_share <= 0.75, 'ours/SISL');
+  print_goal('    every row at most 2x the sweep alone', ids, slower, slower <= 2, 'worker/sweep');
   u4 = strcmp(ids, 'U4');
   print_goal('    the uneven cubic (U4) at most 1.5x', ids(u4), slower(u4), slower(u4) <= 1.5, ...
-             'ours/sweep');
-  kept = strcmp(cellfun(@(id) path_of(inprocess, id), ids, 'UniformOutput', false), 'sweep');
-  print_goal('    the rows the sweep''s bound keeps at most 1.25x', ids(kept), slower(kept), ...
-             slower(kept) <= 1.25, 'ours/sweep');
-  u5 = find(strcmp(ids, 'U5'));
-  if isempty(u5)
-    return;
+             'worker/sweep');
+end
+
+% SISL's seconds per unit, NaN where it did not run.
+function x = sisl_time(sisl, id)
+  x = NaN;
+  if isfield(sisl, id)
+    x = sisl.(id).ns_per_unit * 1e-9;
   end
-  [in, n] = deal(cases(u5).input, cases(u5).units);
-  fprintf('(c) d = %d, t = %d, nc = %d (U5) under 2 s: in the host %s, ours %s\n', in.d, in.t, ...
-          size(in.P, 2), seconds_goal(field_or_nan(host, 'U5') * n), seconds_goal(ours(u5) * n));
 end
 
 function s = seconds_goal(t)

@@ -3,7 +3,8 @@
 // allocator, on the cases that host_bench('cases', ...) wrote (bench_cases.h). Each case
 // is worker/<id>; a curveraise case is also sweep/<id>, the published sweep alone on the
 // same input, where its binomial weights are exact (d + t <= kExactBinomialDegree), and
-// its worker row is labelled with the method raise_degree takes ("sweep" or "stable").
+// its worker row is labelled with the method raise_degree takes: "sweep" (alone, where it
+// removes no knot), "certified" (the sweep with its bound) or "stable".
 // Every row counts its units per iteration (parameters, input control points or new
 // knots) in the counter "units".
 #include <benchmark/benchmark.h>
@@ -78,7 +79,8 @@ void raise(benchmark::State& state, const BenchCase& c, bool sweep_only) {
   count_units(state, c.nc);
   if (!sweep_only) {
     const RaisePath path = raise_path(c.d, c.P.data(), c.dim, c.nc, c.K.data(), c.t);
-    state.SetLabel(path == RaisePath::Sweep ? "sweep" : "stable");
+    const bool alone = sweep_removes_nothing(c.d, c.nc, c.K.data());
+    state.SetLabel(path == RaisePath::Stable ? "stable" : alone ? "sweep" : "certified");
   }
 }
 
