@@ -80,9 +80,15 @@ EmptyEnds empty_end_points(const HostMatrix& K, int nc, int d) {
 // A run K[f..l] of more than d copies of one value is where the curve may break; the
 // piece on its left has the knots up to the run's last copy, K[0..l], and l - d points,
 // the piece on its right the knots from its first copy, K[f..], and the points from f.
+// Whether there is one is asked first without a branch on the knots (runs of random lengths
+// would mispredict about once each): in non-decreasing knots a run of more than d copies
+// is some k[i] == k[i + d]. The message then looks for the first.
 void check_interior_multiplicity(const char* fn, const HostMatrix& K, int first, int last,
                                  int d) {
   const double* k = K.data;
+  bool longer = false;
+  for (int i = first; i + d <= last; ++i) longer = longer | (k[i] == k[i + d]);
+  if (!longer) return;
   for (int f = first; f <= last;) {
     int l = f;
     while (l + 1 <= last && k[l + 1] == k[f]) ++l;

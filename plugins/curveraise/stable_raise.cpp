@@ -62,17 +62,18 @@ struct Interior {
 
 // The runs of the first step's tau' from its input knots tau (len of them): run r of tau,
 // at tau[f .. l], stands behind one new copy of each of runs 0 .. r - 1 and gains one
-// itself. Returns the count.
+// itself, so last[r] = l + r + 1, and runs follow each other: first[r] = last[r - 1] + 1.
+// Every copy writes its run's last (the run's last copy writes it last), so that no branch
+// waits on where a run ends: runs of random lengths would mispredict about once each.
+// Returns the count.
 int find_runs(const double* tau, int len, int* first, int* last) {
   int runs = 0;
-  for (int f = 0; f < len;) {
-    int l = f;
-    while (l + 1 < len && tau[l + 1] == tau[f]) ++l;
-    first[runs] = f + runs;
-    last[runs] = l + runs + 1;
-    ++runs;
-    f = l + 1;
+  for (int i = 0; i < len; ++i) {
+    runs += i == 0 || tau[i] != tau[i - 1];
+    last[runs - 1] = i + runs;
   }
+  first[0] = 0;
+  for (int r = 1; r < runs; ++r) first[r] = last[r - 1] + 1;
   return runs;
 }
 
@@ -412,14 +413,15 @@ int raise_by_one(int q, const Curve& in, const Runs& runs, double* out, double* 
   return nr + 1;
 }
 
-// The distinct interior values of K into values when given; returns their count.
+// The distinct interior values of K into values when given; returns their count. Every copy
+// writes its run's value (K[d] < K[d+1], so the first starts one), without a branch on where
+// runs end.
 int interior_values(int d, int nc, const double* K, double* values) {
   int s = 0;
-  for (int i = d + 1; i < nc; ++i)
-    if (K[i] != K[i - 1]) {
-      if (values != nullptr) values[s] = K[i];
-      ++s;
-    }
+  for (int i = d + 1; i < nc; ++i) {
+    s += K[i] != K[i - 1];
+    if (values != nullptr) values[s - 1] = K[i];
+  }
   return s;
 }
 
