@@ -13,13 +13,13 @@
 
 namespace {
 
-// The largest |P| entry; NaN when any entry is NaN. Four maxima kept apart, so that no
-// comparison waits for the one before it (the largest is the same in any order). A NaN
-// never wins a > m, so it is told apart: a sum of magnitudes (none negative, so no
-// Inf - Inf) is NaN exactly where one of them is.
+// The largest |P| entry; NaN when any entry is NaN. Four maxima and four sums kept apart,
+// so that no operation waits for the one before it (the largest is the same in any order).
+// A NaN never wins a > m: it is told by the sums of the magnitudes, NaN exactly where one of
+// them is (none is negative, so there is no Inf - Inf).
 double largest_magnitude(const double* P, std::size_t count) {
   double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
-  bool nan = false;
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const double a0 = std::fabs(P[i]), a1 = std::fabs(P[i + 1]);
@@ -28,15 +28,18 @@ double largest_magnitude(const double* P, std::size_t count) {
     m1 = a1 > m1 ? a1 : m1;
     m2 = a2 > m2 ? a2 : m2;
     m3 = a3 > m3 ? a3 : m3;
-    const double sum = (a0 + a1) + (a2 + a3);
-    nan = nan | (sum != sum);
+    s0 = s0 + a0;
+    s1 = s1 + a1;
+    s2 = s2 + a2;
+    s3 = s3 + a3;
   }
   for (; i < count; ++i) {
     const double a = std::fabs(P[i]);
     m0 = a > m0 ? a : m0;
-    nan = nan | (a != a);
+    s0 = s0 + a;
   }
-  if (nan) return std::numeric_limits<double>::quiet_NaN();
+  const double all = (s0 + s1) + (s2 + s3);
+  if (all != all) return std::numeric_limits<double>::quiet_NaN();
   return std::max(std::max(m0, m1), std::max(m2, m3));
 }
 
