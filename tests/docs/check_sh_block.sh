@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# check_sh_block.sh ROOT BUILD FILE: checks each command of a shell block of the
+# check_sh_block.sh ROOT FILE: checks each command of a shell block of the
 # documentation, without running it, so that no block can start make test again:
 #   make [VAR=VALUE] TARGET...  each target is one the Makefile has (make -n in ROOT);
 #                               make package is also run, into ./build of the current
 #                               folder (the doc test's copy of the tree), for the
 #                               Octave blocks that install the package;
-#   ctest ARGS                  selects at least one test (ctest -N; --test-dir build is
-#                               BUILD);
+#   ctest ARGS                  selects at least one test (ctest -N, in the current
+#                               folder's build/, whose Testing/ log is its own);
 #   [sudo] apt-get install PKG  every PKG is one the package lists know (apt-cache);
 #   anything else               fails: a command this check does not know.
 # Comments (#) and blank lines are skipped; a leading sudo and VAR=VALUE are dropped.
 # Prints one line per command that fails, and exits non-zero if one did.
 set -u
-root=$1 build=$2 file=$3
+root=$1 file=$2
 tree=$PWD
 status=0
 fail() { echo "  $line: $*"; status=1; }
@@ -36,18 +36,8 @@ check_make() {
 }
 
 check_ctest() {
-  local args=() arg next=
-  for arg in "$@"; do
-    if [ "$next" = dir ]; then
-      [ "$arg" = build ] && arg=$build
-      next=
-    elif [ "$arg" = --test-dir ]; then
-      next=dir
-    fi
-    args+=("$arg")
-  done
   local out
-  out=$(cd "$root" && ctest "${args[@]}" -N 2>&1)
+  out=$(ctest "$@" -N 2>&1)
   grep -qE 'Total Tests: [1-9]' <<<"$out" || fail "selects no test: $(tail -1 <<<"$out")"
 }
 

@@ -4,7 +4,7 @@
 # (default: ROOT/README.md and ROOT/doc/*.md) with tests/docs/run_doc_page.m, one
 # octave-cli per page, against the plug-ins of BUILD/toolbox. Each page runs in a copy of
 # the tree's top level (its entries linked, build/ a folder of BUILD's entries but its own
-# package/), the folder a user types the README's commands in, with a home and a
+# package/ and Testing/), the folder a user types the README's commands in, with a home and a
 # temporary folder of its own: nothing a block does (pkg install, build_plugins, pkg
 # test's log) reaches the tree, the user's packages or another run. Prints each page's
 # lines and "doc blocks: N passed, M failed"; exits non-zero if a block failed.
@@ -29,7 +29,7 @@ for page in "$@"; do
     ln -s "$entry" "$tree/"
   done
   for entry in "$build"/*; do
-    [ "$(basename "$entry")" = package ] || ln -s "$entry" "$tree/build/"
+    case $(basename "$entry") in package|Testing) ;; *) ln -s "$entry" "$tree/build/" ;; esac
   done
   out=$(cd "$tree" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
           HOME="$scratch/$name/home" TMPDIR="$scratch/$name/tmp" LANG=C.UTF-8 \

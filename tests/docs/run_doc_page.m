@@ -4,8 +4,8 @@
 %   ```octave  run; a comment line "% NAME = VALUE" checks isequal(NAME, VALUE), and a
 %              comment line "% CONDITION is true" checks CONDITION, each where it stands
 %              (a comment line ending in ... goes on on the next);
-%   ```sh      checked by check_sh_block.sh (ROOT, BUILD and the tree copy, the current
-%              folder at the start), never run as a whole;
+%   ```sh      checked by check_sh_block.sh in the folder this session started in (the
+%              doc test's copy of the tree), never run as a whole;
 %   ```matlab  MATLAB only: parsed, not run, and free of syntax MATLAB rejects;
 %   any other language, none, or a code block indented instead of fenced: a failure.
 % The blocks are written to WORK. Prints a line per block and "PAGE: N passed, M failed".
@@ -175,9 +175,9 @@ for doc__i = 1:numel (doc__blocks)
       doc__fid = fopen (doc__file, "w");
       fputs (doc__fid, strjoin (doc__block.code, "\n"));
       fclose (doc__fid);
-      [doc__status, doc__out] = system (sprintf ("cd '%s' && bash '%s' '%s' '%s' '%s' 2>&1", ...
+      [doc__status, doc__out] = system (sprintf ("cd '%s' && bash '%s' '%s' '%s' 2>&1", ...
                                                  doc__tree, doc__check_sh, doc__root, ...
-                                                 doc__build, doc__file));
+                                                 doc__file));
       printf ("%s", doc__out);
       doc__ok = doc__status == 0;
     case "matlab"
