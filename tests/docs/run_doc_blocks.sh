@@ -43,8 +43,16 @@ for page in "$@"; do
     continue
   fi
   counts=${counts#"$name: "}
-  passed=$((passed + ${counts%% passed*}))
-  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$counts")))
+  page_passed=${counts%% passed*}
+  page_failed=$(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$counts")
+  passed=$((passed + page_passed))
+  failed=$((failed + page_failed))
+  # Every fence pair is a block the page's run must have counted.
+  fences=$(grep -c '^```' "$page")
+  if [ $((page_passed + page_failed)) -lt $((fences / 2)) ]; then
+    echo "$name: $((fences / 2)) fenced blocks, but only $((page_passed + page_failed)) run"
+    failed=$((failed + 1))
+  fi
 done
 echo "doc blocks: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
