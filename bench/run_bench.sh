@@ -109,7 +109,7 @@ run() {
   echo "== in the host (load average $(load))"
   host_bench "'time', '$build/toolbox', '$results', '$results'"
   bash "$bench/slurm_bench.sh" "$build"
-  echo "== load average $(load)"
+  echo "== load average $(load); the run took $SECONDS s"
 }
 
 python=$(scipy_python)
