@@ -265,8 +265,14 @@ void remove_knots(const Alg& w, const Sweep& s) {
       // that far; where ua has two or more copies more than that neighbour it blends
       // with the wrong knot and leaves the curve. Reading the knot itself gives the same
       // bits wherever the shortcut holds.
-      const double gam = (s.ub - w.kh(j - tr)) / den;
-      w.blend(w.e(kj), gam, w.e(kj), w.e(kj + 1));
+      // The published sweep blends E[kj] whenever j >= lbz, which always holds (j >= kind
+      // > ph >= lbz). A point below lbz never reaches Q, nor does anything blended from one
+      // (kj falls within a step, and each step's first kj is tr, read only by kj - 1), so
+      // that blend and its weight are left out: every point of Q keeps its bits.
+      if (kj >= s.lbz) {
+        const double gam = (s.ub - w.kh(j - tr)) / den;
+        w.blend(w.e(kj), gam, w.e(kj), w.e(kj + 1));
+      }
       ++i;
       --j;
       --kj;
