@@ -8,7 +8,7 @@
 //   load(to, i)             to = P[i]
 //   blend(to, w, x, y)      to = w x + (1 - w) y, coordinate by coordinate; to may be x
 //   insert(to, w, x, y)     the same, for a w in [0, 1] (the blends of knot insertion)
-//   elevate(lbz)            E[lbz..ph] = the segment B raised by t
+//   elevate(lbz, hi)        E[lbz..hi] = those points of the segment B raised by t
 //   stored(q)               q was written to Q
 //   given_up()              the passes may stop: the result will not be used
 #include "plugins/curveraise/elevation_sweep.h"
@@ -93,10 +93,10 @@ struct Points {
     each([=](int k) { to[k] = w * x[k] + v * y[k]; });
   }
   void insert(double* to, double w, const double* x, const double* y) const { blend(to, w, x, y); }
-  // E[lbz..ph] from the segment, each coordinate summed from 0.0 in increasing j; entries
-  // below lbz keep values of an earlier pass, which never reach Q.
-  void elevate(int lbz) const {
-    for (int i = lbz; i <= ph; ++i) elevated_point(i);
+  // E[lbz..hi] from the segment, each coordinate summed from 0.0 in increasing j; the
+  // others keep values of an earlier pass, which are not read.
+  void elevate(int lbz, int hi) const {
+    for (int i = lbz; i <= hi; ++i) elevated_point(i);
   }
   // Point i of E. With Dim fixed its sums are held apart (in registers), else in E itself.
   void elevated_point(int i) const {
@@ -159,11 +159,11 @@ struct Bounds {
   // (1 / C(ph, i) and two products), and its n_i <= min(d, t) + 1 products and n_i - 1 sums
   // (the first onto 0.0 is exact) round once each: the largest bound of B plus 3 + 1 +
   // (n_i - 1) <= min(d, t) + 4.
-  void elevate(int lbz) const {
+  void elevate(int lbz, int hi) const {
     double from = 0.0;
     for (int j = 0; j <= d; ++j) from = std::max(from, eB[j]);
     from = from + (std::min(d, t) + 4);
-    for (int i = lbz; i <= ph; ++i) eE[i] = from;
+    for (int i = lbz; i <= hi; ++i) eE[i] = from;
   }
   void stored(double* e) const { worst = std::max(worst, *e); }
   bool given_up() const { return !(worst <= limit); }
@@ -317,7 +317,9 @@ int sweep(const Alg& w, int nc, const double* K, double* alpha) {
   while (s.b < m && !w.given_up()) {
     scan_multiplicity(w, m, K, s);
     split_segment(w, K, s, alpha);
-    w.elevate(s.lbz);
+    // Of E the pass reads lbz..rbz (into Q) and lbz..oldr (its removal: kj >= lbz, kj + 1
+    // <= oldr): every point it reads is made here, and none above both is read.
+    w.elevate(s.lbz, std::max(s.rbz, s.oldr));
     remove_knots(w, s);
     append_output(w, s);
     next_segment(w, m, s);
@@ -409,9 +411,9 @@ struct Certified {
     pts.insert(to.p, w, x.p, y.p);
     bnd.insert(to.e, w, x.e, y.e);
   }
-  void elevate(int lbz) const {
-    pts.elevate(lbz);
-    bnd.elevate(lbz);
+  void elevate(int lbz, int hi) const {
+    pts.elevate(lbz, hi);
+    bnd.elevate(lbz, hi);
   }
   void stored(Both q) const { bnd.stored(q.e); }
   bool given_up() const { return bnd.given_up(); }
