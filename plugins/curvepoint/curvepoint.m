@@ -7,10 +7,13 @@
 %     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
 %        0 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
-%     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the
-%        first NC+D+1 are used. A row or a column, not a matrix. Their range,
-%        last minus first, at most realmax; for D >= 1 the parameter range
-%        [K(D+1), K(NC+1)] not empty.
+%     K  knot vector of NC+D+1 finite, non-decreasing values, a row or a
+%        column, not a matrix; their range, last minus first, at most realmax;
+%        for D >= 1 the parameter range [K(D+1), K(NC+1)] not empty. Knots
+%        beyond the first NC+D+1 are not read, with the warning
+%        curvepoint:extraknots ("knot vector has 10 values, but 5 control
+%        points of degree 2 use only the first 8, K(1:8)"), which ends with the
+%        hint below where P holds its points as rows and P.' fits the knots.
 %     U  parameters, a 1 x NU row. Only the columns count: a column gives the
 %        point at its first value, an M x N matrix the points at its first N
 %        values, each with the warning curvepoint:column ("parameters are a
@@ -108,7 +111,6 @@ end
 %!assert (size (curvepoint (2, zeros (0, 5), K, [0.5 1])), [0 2])
 %!assert (curvepoint (2.9, P, K, 0.5), [1; 1.625])
 %!assert (curvepoint (-0.5, [4 6], [0 1 2], 1.5), 6)
-%!assert (curvepoint (2, P, [K 7 8], 0.5), [1; 1.625])
 
 % Parameters of several rows: only the columns count, and the warning curvepoint:column
 % says what was given and what was used.
@@ -134,6 +136,31 @@ end
 %! assert (! isempty (err), "the warning did not become an error");
 %! assert (err.identifier, "curvepoint:column");
 %! assert (curvepoint (2, P, K, [0.5 1 3]), [1 2 5; 1.625 2.5 0]);
+
+% Knots beyond NC+D+1 are not read: the points of the knots used, with the warning
+% curvepoint:extraknots, which says how many the curve uses and to pass P.' where that
+% fits the knots.
+%!warning id=curvepoint:extraknots assert (curvepoint (2, P, [K 7 8], 0.5), [1; 1.625])
+%!warning <^curvepoint: knot vector has 10 values, but 5 control points of degree 2 use only the first 8, K\(1:8\)$> curvepoint (2, P, [K 7 8]', 0.5);
+%!warning <^curvepoint: knot vector has 11 values, but 3 control points of degree 2 use only the first 6, K\(1:6\); P is 8x3, one column per control point: if its rows are the points, pass P\.'$> curvepoint (2, rand (8, 3), [0 0 0 0.2 0.4 0.5 0.6 0.8 1 1 1], [0 0.5 1]);
+%!warning <^curvepoint: knot vector has 7 values, but 2 control points of degree 1 use only the first 4, K\(1:4\); P is 5x2, one column per control point: if its rows are the points, pass P\.'$> curvepoint (1, P', [0 0 1 2 3 4 4], [0 1 2]);
+%!test
+%! ## Silenced, and turned into an error that ends the call before anything is made.
+%! state = warning ("query", "curvepoint:extraknots");
+%! restore = onCleanup (@() warning (state.state, "curvepoint:extraknots"));
+%! warning ("off", "curvepoint:extraknots");
+%! lastwarn ("");
+%! assert (curvepoint (2, P, [K 7 8], [0.5 1]), [1 2; 1.625 2.5]);
+%! assert (lastwarn (), "");
+%! warning ("error", "curvepoint:extraknots");
+%! err = [];
+%! try
+%!   curvepoint (2, P, [K 7 8], 0.5);
+%! catch err
+%! end_try_catch
+%! assert (! isempty (err), "the warning did not become an error");
+%! assert (err.identifier, "curvepoint:extraknots");
+%! assert (curvepoint (2, P, K, 0.5), [1; 1.625]);
 
 % No result requested: the point still goes to ans.
 %!test
