@@ -228,6 +228,18 @@ end
 %! for s = [8.98e307 1e-300]
 %!   assert (curvepoint (2, P, K1 * s, u * s), curvepoint (2, P, K1, u), 8 * eps (5));
 %! endfor
+%!test
+%! ## Spans shorter than the smallest normal double, where the quotient of the basis
+%! ## recurrence would overflow: the points of the same curve with its knots and
+%! ## parameters scaled up exactly by a power of two, within the accuracy the help states.
+%! P2 = [1 2 3 4 5; 0 1 0 1 0];
+%! K1 = [0 0 0 0 1e-310 1 1 1 1];
+%! u = [0 0.25e-310 0.5e-310 1e-310 0.5 1];
+%! R = curvepoint (3, P2, K1, u);
+%! assert (R(:, [1 end]), P2(:, [1 end]));
+%! assert (R, curvepoint (3, P2, K1 * 2^60, u * 2^60), 2 * 3.5 * 3 * eps * 5);
+%! u = [3 3.5 4.25 5.5 6];
+%! assert (curvepoint (3, P2, (0:8) * 2^-1070, u * 2^-1070), curvepoint (3, P2, 0:8, u), 2 * 3.5 * 3 * eps * 5);
 %!error <curvepoint: parameters must have two dimensions, got a 1x2x2 array> curvepoint (2, P, K, ones (1, 2, 2) / 2)
 %!error id=curvepoint:size curvepoint (2, ones (2, 5, 1, 2), K, 0.5)
 %!error id=curvepoint:size curvepoint (ones (1, 1, 2), P, K, 0.5)

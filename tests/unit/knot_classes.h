@@ -33,8 +33,10 @@ struct Random {
 
 // Uneven: interior values drawn at random. Clusters: a few values, each followed by
 // neighbours 2^-10 to 2^-50 of the range apart or one ulp apart. Repeated: values drawn
-// at random, each standing 1 to `most` times.
-enum class Spacing { Uneven, Clusters, Repeated };
+// at random, each standing 1 to `most` times. Subnormal steps: uneven, and one to three
+// values below 2^-1064 of the range, so that the first spans are shorter than the
+// smallest normal double while their neighbours are as long as the range.
+enum class Spacing { Uneven, Clusters, Repeated, SubnormalSteps };
 
 struct Shape {
   int d;
@@ -63,6 +65,8 @@ inline std::vector<double> interior(Random& r, const Shape& s) {
       v.insert(v.end(), r.from(1, std::max(1, s.most)) - 1, x);
     }
   }
+  if (s.spacing == Spacing::SubnormalSteps)
+    for (int k = r.from(1, 3); k > 0; --k) v.push_back(std::ldexp(r.from(1, 1000), -1074));
   std::sort(v.begin(), v.end());
   std::vector<double> kept;
   for (std::size_t i = 0, run = 0; i < v.size(); ++i) {
@@ -124,8 +128,9 @@ inline std::vector<double> outside(const fixture::Curve& c) {
           -HUGE_VAL, HUGE_VAL, std::nan("")};
 }
 
-// The groups of random curves whose results the tests record: each knot class at the
-// scales it reaches, by degree band (lowest..3, 4..10, 11..30).
+// Groups of random curves: each knot class at the scales it reaches, by degree band
+// (lowest..3, 4..10, 11..30); with subnormal, also the classes whose spans are shorter
+// than the smallest normal double.
 struct Group {
   const char* what;
   Spacing spacing;
@@ -133,7 +138,7 @@ struct Group {
   int breaks;  // 1: an interior value may stand d + 1 times, 0: at most d times
   int low, high;
 };
-inline std::vector<Group> groups(int lowest) {
+inline std::vector<Group> groups(int lowest, bool subnormal = false) {
   struct Class {
     const char* what;
     Spacing spacing;
@@ -148,11 +153,18 @@ inline std::vector<Group> groups(int lowest) {
                            {"repeated", Spacing::Repeated, 1.0, 0},
                            {"repeated, near the smallest normal", Spacing::Repeated, 0x1p-1000, 0},
                            {"repeated, with breaks", Spacing::Repeated, 1.0, 1}};
+  const Class short_spans[] = {{"uneven, subnormal", Spacing::Uneven, 0x1p-1060, 0},
+                               {"repeated, subnormal", Spacing::Repeated, 0x1p-1060, 0},
+                               {"subnormal steps", Spacing::SubnormalSteps, 1.0, 0}};
   const int bands[][2] = {{lowest, 3}, {4, 10}, {11, 30}};
   std::vector<Group> all;
-  for (const Class& k : classes)
+  auto add = [&](const Class& k) {
     for (const auto& band : bands)
       all.push_back({k.what, k.spacing, k.scale, k.breaks, band[0], band[1]});
+  };
+  for (const Class& k : classes) add(k);
+  if (subnormal)
+    for (const Class& k : short_spans) add(k);
   return all;
 }
 
