@@ -34,10 +34,20 @@
 %   for D = 0. A NaN parameter gives a NaN column (for D = 0, the last control
 %   point).
 %
-%   A NaN or Inf control point gives NaN wherever it is one of the D+1 points of
-%   the parameter's span, also where its basis function is zero (0 * NaN is
-%   NaN): with a clamped start, a NaN in P(:,2) makes the point at K(1) NaN, not
-%   P(:,1).
+%   A NaN control point gives NaN wherever it is one of the D+1 points of the
+%   parameter's span, also where its basis function is zero (0 * NaN is NaN):
+%   with a clamped start, a NaN in P(:,2) makes the point at K(1) NaN, not
+%   P(:,1). An Inf or -Inf control point gives Inf or -Inf where its basis
+%   function is positive (NaN where the two meet) and NaN where it is zero.
+%
+%   Accuracy: for U(i) within [K(D+1), K(NC+1)], each coordinate c of R(:,i)
+%   is within G*M of the exact point of the curve, G = 3.5*D*eps/(1-3.5*D*eps)
+%   and M the largest abs(P(c,j)) among the D+1 control points of U(i)'s span.
+%   Proved for this order of operations: within the range every term of the
+%   basis recurrence is non-negative, so no rounding is magnified. Underflow
+%   adds at most ((D+1)^2*(W+1)*M + D+1)*2^-1075, W = K(end) - K(1). Spans
+%   shorter than realmin keep the bound: where the recurrence's quotients
+%   would overflow there, it runs on weights in [0, 1] instead.
 %
 %   Errors have identifiers: curvepoint:class (an argument is not a real, full
 %   double matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
@@ -182,8 +192,11 @@ end
 %! assert (! any (isfinite (curvepoint (2, P, K, [-1e17 1e17 1.7e308])(:))));
 
 % A NaN control point gives NaN where it is one of the span's points, even where its
-% basis function is zero: at the clamped start, only P(:,1) counts, yet x is NaN.
+% basis function is zero: at the clamped start, only P(:,1) counts, yet x is NaN. An Inf
+% one gives Inf where its basis function is positive, NaN where it is zero or meets -Inf.
 %!assert (curvepoint (2, [0 NaN 3 4 5; 0 2 3 1 0], K, [0 0.5 3]), [NaN NaN 5; 0 1.625 0])
+%!assert (curvepoint (2, [0 Inf 3 4 5; 0 2 3 1 0], K, [0 0.5 1 3]), [NaN Inf Inf 5; 0 1.625 2.5 0])
+%!assert (curvepoint (2, [0 Inf -Inf 4 5; 0 2 3 1 0], K, 0.5), [NaN; 1.625])
 %!assert (curvepoint (0, [10 20 30], [0 1 2 3], [-Inf Inf NaN]), [10 30 30])
 
 % Wrong counts: the messages as the user sees them.

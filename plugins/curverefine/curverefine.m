@@ -4,7 +4,7 @@
 %   vector KR of the non-rational B-spline curve of degree D with control points
 %   P and knot vector K after the new knots X have been inserted, all in one
 %   sweep. The curve of degree D over Q and KR is the curve over P and K at
-%   every parameter.
+%   every parameter, up to rounding.
 %
 %   Arguments
 %     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
@@ -25,6 +25,17 @@
 %     Q   DIM x (NC+NX) control points.
 %     KR  1 x (NK+NX): K and X merged in non-decreasing order.
 %   With one result or none, only Q is returned.
+%
+%   Accuracy: each coordinate c of each point Q(:,i) whose basis function is
+%   not empty (KR(i) < KR(i+D+1)) is within 4*m*eps*max(abs(P(c,:))) of the
+%   exact one, to first order in eps; m, at most NX, is the largest number of
+%   new knots X(j0..j1) with fewer than D old knots strictly between X(j0) and
+%   X(j1): 1 for one new knot, at most D for one new knot in each span, none
+%   equal to an old knot. Proved for this order of operations: a point passes
+%   through at most m blends a*x + (1-a)*y with a in [0, 1], each adding at
+%   most 8 roundings of max(abs(P(c,:))). Knots closer than realmin keep the
+%   bound, as every weight a is a quotient of knot differences, exact there.
+%   The points of empty basis functions play no part in the curve.
 %
 %   Errors have identifiers: curverefine:class (an argument is not a real, full
 %   double matrix), curverefine:degree (not a finite scalar, or outside

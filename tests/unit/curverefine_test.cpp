@@ -322,6 +322,14 @@ TEST_F(RefineKnotsTest, ChainsOfBlendsAreAtMostTheDepthBound) {
       const int m = blend_depth_bound(c.d, c.K, X);
       EXPECT_LE(depth, m) << g.what << ", curve " << n << ", degree " << c.d;
       reached += depth == m;
+      // One new knot in each span, none equal to an old knot: an old knot stands strictly
+      // between any two, so m <= d, as the help says.
+      const bool apart = std::none_of(X.begin(), X.end(), [&c](double x) {
+        return std::count(c.K.begin(), c.K.end(), x) > 0;
+      });
+      if (n % 6 == 1 && apart) {
+        EXPECT_LE(m, c.d) << g.what << ", curve " << n;
+      }
     }
   }
   EXPECT_GT(reached, 0);
