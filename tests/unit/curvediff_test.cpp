@@ -19,6 +19,7 @@
 #include "support/numbers.h"
 #include "support/value_checks.h"
 #include "support/worker_checks.h"
+#include "unit/accuracy.h"
 #include "unit/knot_classes.h"
 
 using standin::Service;
@@ -229,54 +230,17 @@ TEST_F(DerivativeCurveTest, NormalKnotSpacingKeepsTheStatedOrdersBits) {
 
 // ---- Accuracy ----------------------------------------------------------------------
 
-// The largest relative error of c's derivative points in units of u, and the first point
-// above the bound (below), if any. Zero-length stretches, whose points are Inf and NaN,
-// are tested above.
-struct DerivativeErrors {
-  long double in_units = 0;
-  std::string first_above;
-};
-DerivativeErrors derivative_errors(const fixture::Curve& c) {
-  const long double g = 4 * 0x1p-53L / (1 - 4 * 0x1p-53L) + 0x1p-61L;
-  const Derivative dc = differentiate(c);
-  DerivativeErrors e;
-  for (int i = 0; i + 1 < c.nc; ++i) {
-    const long double stretch = static_cast<long double>(c.K[i + c.d + 1]) - c.K[i + 1];
-    for (int j = 0; j < c.dim && stretch > 0; ++j) {
-      const long double exact =
-          c.d * (static_cast<long double>(c.P[(i + 1) * c.dim + j]) - c.P[i * c.dim + j]) /
-          stretch;
-      const double got = dc.Q[i * c.dim + j];
-      const long double error = std::fabs(got - exact);
-      const bool within = std::fabs(exact) > DBL_MAX ? got == (exact > 0 ? kInf : -kInf)
-                                                     : error <= g * std::fabs(exact) + 0x1p-1075L;
-      if (!within && e.first_above.empty()) {
-        char text[128];
-        std::snprintf(text, sizeof text, "point %d, coordinate %d: %.17g for %.17Lg", i, j, got,
-                      exact);
-        e.first_above = text;
-      }
-      if (std::fabs(exact) >= DBL_MIN && std::fabs(exact) <= DBL_MAX)
-        e.in_units = std::fmax(e.in_units, error / (0x1p-53L * std::fabs(exact)));
-    }
-  }
-  return e;
-}
-
-// The bound the help states: each element of Q within 4u / (1 - 4u) of the exact
-// d (P[i+1] - P[i]) / (K[i+d+1] - K[i+1]) relative to it (u = 2^-53: the two differences,
-// the division and the product each round once), plus 2^-1075 where the product
-// underflows; Inf where the exact point exceeds the largest double. The reference is
-// formed in long double from the same doubles (four roundings of 2^-64, and an exponent
-// range that holds every such point). The largest error must not vanish, or the reference
-// would be the code under test.
+// The derivative points of random curves of every knot class, spans shorter than the
+// smallest normal double among them, within the proven bound (accuracy.h) of the exact
+// ones formed in long double. The largest error must not vanish, or the reference would be
+// the code under test.
 TEST_F(DerivativeCurveTest, PointsAreWithinTheProvenBoundOfTheExactDerivative) {
   knots::Random r{20270614};
   long double worst = 0;
   for (const knots::Group& g : knots::groups(1, true)) {
     for (int n = 0; n < 8; ++n) {
       const fixture::Curve c = knots::curve_of(r, g);
-      const DerivativeErrors e = derivative_errors(c);
+      const accuracy::Errors e = accuracy::derivative_errors(c);
       EXPECT_TRUE(e.first_above.empty()) << g.what << ", curve " << n << ", degree " << c.d
                                           << ": above the bound at " << e.first_above;
       worst = std::fmax(worst, e.in_units);

@@ -16,6 +16,7 @@
 #include "support/fixtures.h"
 #include "support/oracle.h"
 #include "support/worker_checks.h"
+#include "unit/accuracy.h"
 #include "unit/knot_classes.h"
 
 using standin::Service;
@@ -198,26 +199,6 @@ TEST_F(RefineKnotsTest, TakesOnlyTheTwoViews) {
 
 // ---- Accuracy ----------------------------------------------------------------------
 
-// The bound the help states rests on the blend depth: each result point is a chain of
-// blends a x + (1 - a) y, each of which adds at most 8 u M (u = 2^-53, M the largest
-// magnitude of the coordinate in P) to the errors of x and y, which it carries over with
-// weights summing to 1 + u. The sweep blends a point at most once per new knot, at the
-// offsets -d..-1 from the knot's place k, and between new knots X[j0] and X[j1] on one
-// chain the place moves by one more than the point for each old knot it passes. So a chain
-// holds at most m blends: the most new knots X[j0..j1] with fewer than d old knots
-// strictly between X[j0] and X[j1].
-int blend_depth_bound(int d, const std::vector<double>& K, const std::vector<double>& X) {
-  int m = 0;
-  for (size_t j0 = 0; j0 < X.size(); ++j0)
-    for (size_t j1 = j0; j1 < X.size(); ++j1) {
-      const auto between = std::count_if(K.begin(), K.end(), [&](double k) {
-        return X[j0] < k && k < X[j1];
-      });
-      if (between < d) m = std::max(m, static_cast<int>(j1 - j0 + 1));
-    }
-  return m;
-}
-
 // A coordinate that counts the blends on its longest chain: the sweep's blend
 // a * x + (1 - a) * y, run on it, gives max(depth(x), depth(y)) + 1; a copy keeps it.
 struct Tracked {
@@ -241,85 +222,17 @@ int blend_depth(const fixture::Curve& c, const std::vector<double>& X) {
   return depth;
 }
 
-// The control points of c refined at X by inserting one knot at a time in long double
-// (Boehm's insertion), an algorithm of its own: at most nx blends of 64-bit significands
-// on any chain.
-std::vector<long double> reference_refinement(const fixture::Curve& c,
-                                              const std::vector<double>& X) {
-  std::vector<long double> P(c.P.begin(), c.P.end());
-  std::vector<double> K = c.K;
-  int nc = c.nc;
-  for (double x : X) {
-    // The span of x: the last non-empty one with K[s] <= x, within d..nc-1.
-    int s = c.d;
-    for (int i = c.d; i < nc; ++i)
-      if (K[i] <= x && K[i] < K[i + 1]) s = i;
-    std::vector<long double> Q(static_cast<size_t>(nc + 1) * c.dim);
-    for (int i = 0; i <= nc; ++i)
-      for (int k = 0; k < c.dim; ++k) {
-        const auto at = [&](int j) { return P[static_cast<size_t>(j) * c.dim + k]; };
-        long double q;
-        if (i <= s - c.d) {
-          q = at(i);
-        } else if (i > s) {
-          q = at(i - 1);
-        } else {
-          const long double a = (static_cast<long double>(x) - K[i]) /
-                                (static_cast<long double>(K[i + c.d]) - K[i]);
-          q = a * at(i) + (1 - a) * at(i - 1);
-        }
-        Q[static_cast<size_t>(i) * c.dim + k] = q;
-      }
-    K.insert(K.begin() + s + 1, x);
-    P = Q;
-    ++nc;
-  }
-  return P;
-}
-
-// New knots for c, of one of the kinds users insert: one; one in each span; many in one
-// span; values of the knots already there; a run one ulp apart; both ends of the range.
-std::vector<double> new_knots(knots::Random& r, const fixture::Curve& c, int kind) {
-  const double low = c.K[c.d], high = c.K[c.nc];
-  std::vector<int> spans;
-  for (int s = c.d; s < c.nc; ++s)
-    if (c.K[s] < c.K[s + 1]) spans.push_back(s);
-  auto inside = [&](int s) { return c.K[s] + r.unit() * (c.K[s + 1] - c.K[s]); };
-  std::vector<double> X;
-  switch (kind % 6) {
-    case 0: X.push_back(low + r.unit() * (high - low)); break;
-    case 1: for (int s : spans) X.push_back(inside(s)); break;
-    case 2: {
-      const int s = spans[r.below(static_cast<int>(spans.size()))];
-      for (int k = r.from(2, 40); k > 0; --k) X.push_back(inside(s));
-      break;
-    }
-    case 3:
-      for (int k = r.from(1, c.d + 1); k > 0; --k) X.push_back(c.K[r.from(c.d, c.nc)]);
-      break;
-    case 4: {
-      double x = inside(spans[r.below(static_cast<int>(spans.size()))]);
-      for (int k = r.from(2, 30); k > 0 && x <= high; --k, x = std::nextafter(x, 2 * high + 1))
-        X.push_back(x);
-      break;
-    }
-    default: X = {low, low, high}; break;
-  }
-  std::sort(X.begin(), X.end());
-  return X;
-}
-
-// Every result point's chain of blends is at most m long, on random curves of every knot
-// class refined at every kind of new knots; and m is reached.
+// Every result point's chain of blends is at most m (accuracy.h) long, on random curves of
+// every knot class refined at every kind of new knots; and m is reached.
 TEST_F(RefineKnotsTest, ChainsOfBlendsAreAtMostTheDepthBound) {
   knots::Random r{20270615};
   int reached = 0;
   for (const knots::Group& g : knots::groups(0, true)) {
     for (int n = 0; n < 12; ++n) {
       const fixture::Curve c = knots::curve_of(r, g);
-      const std::vector<double> X = new_knots(r, c, n);
+      const std::vector<double> X = accuracy::new_knots(r, c, n);
       const int depth = blend_depth(c, X);
-      const int m = blend_depth_bound(c.d, c.K, X);
+      const int m = accuracy::blend_depth_bound(c.d, c.K, X);
       EXPECT_LE(depth, m) << g.what << ", curve " << n << ", degree " << c.d;
       reached += depth == m;
       // One new knot in each span, none equal to an old knot: an old knot stands strictly
@@ -337,39 +250,22 @@ TEST_F(RefineKnotsTest, ChainsOfBlendsAreAtMostTheDepthBound) {
 
 // The refined control points of random curves of every knot class (spans shorter than the
 // smallest normal double among them), degree 0 to 30, at every kind of new knots, within
-// the proven 8 m u M (1 + 8 m u) of the long-double reference, wherever their basis
-// function is not empty. The largest error is
-// printed in units of m u M; it must not vanish, or the reference would be the code under
-// test.
+// the proven 8 m u M (1 + 8 m u) (accuracy.h) of the long-double reference, wherever their
+// basis function is not empty. The largest error is printed in units of m u M; it must not
+// vanish, or the reference would be the code under test.
 TEST_F(RefineKnotsTest, ControlPointsAreWithinTheProvenBoundOfTheExactRefinement) {
   knots::Random r{20270616};
   long double worst = 0;
   for (const knots::Group& g : knots::groups(0, true)) {
     for (int n = 0; n < 12; ++n) {
       const fixture::Curve c = knots::curve_of(r, g);
-      const std::vector<double> X = new_knots(r, c, n);
-      const fixture::Curve got = refine(c, X);
-      const std::vector<long double> exact = reference_refinement(c, X);
-      const int m = blend_depth_bound(c.d, c.K, X);
-      const long double mu = m * 0x1p-53L;
-      std::string first_above;
-      for (int k = 0; k < c.dim; ++k) {
-        long double M = 0;
-        for (int i = 0; i < c.nc; ++i) M = std::fmax(M, std::fabs(c.P[i * c.dim + k]));
-        const long double bound = 8 * mu * M * (1 + 8 * mu) + 8 * X.size() * 0x1p-64L * M;
-        for (int i = 0; i < got.nc; ++i) {
-          // A point whose basis function is empty plays no part in the curve, and the two
-          // algorithms leave it different values.
-          if (got.K[i] == got.K[i + c.d + 1]) continue;
-          const size_t at = static_cast<size_t>(i) * c.dim + k;
-          const long double error = std::fabs(got.P[at] - exact[at]);
-          if (!(error <= bound) && first_above.empty())
-            first_above = "point " + std::to_string(i) + ", coordinate " + std::to_string(k);
-          if (m > 0 && M > 0) worst = std::fmax(worst, error / (mu * M));
-        }
-      }
-      EXPECT_TRUE(first_above.empty()) << g.what << ", curve " << n << ", degree " << c.d
-                                       << ", m = " << m << ": above the bound at " << first_above;
+      int m = 0;
+      const std::vector<double> X = accuracy::new_knots(r, c, n);
+      const accuracy::Errors e = accuracy::refinement_errors(c, X, &m);
+      EXPECT_TRUE(e.first_above.empty()) << g.what << ", curve " << n << ", degree " << c.d
+                                          << ", m = " << m << ": above the bound at "
+                                          << e.first_above;
+      if (m > 0) worst = std::fmax(worst, e.in_units / m);
     }
   }
   std::printf("largest error of a refined point: %.2Lf m u M (the bound: 8 m u M)\n", worst);

@@ -19,6 +19,7 @@
 #include "support/oracle.h"
 #include "support/value_checks.h"
 #include "support/worker_checks.h"
+#include "unit/accuracy.h"
 #include "unit/knot_classes.h"
 
 using standin::Service;
@@ -193,71 +194,17 @@ TEST_F(EvaluateCurveTest, NormalKnotSpacingKeepsTheStatedOrdersBits) {
 
 // ---- Accuracy ----------------------------------------------------------------------
 
-// The bound the help states, |R - exact| <= g M with g = 7 d u / (1 - 7 d u), u = 2^-53
-// the unit roundoff and M the largest magnitude of the coordinate among the span's d + 1
-// control points. Within the range every term of the basis recurrence is non-negative, so
-// no rounding is magnified: each N[j] carries at most 6d - 1 roundings (the differences
-// and their sum, the division, the product and the sum of each step), and the sum from
-// +0.0 in order of increasing j adds at most d + 1 to each term. Underflow adds at most
-// (d + 1)^2 (W + 1) M 2^-1075 + (d + 1) 2^-1075, W the width of the knots. Long double
-// holds every value here exactly or with 11 bits to spare.
-long double point_bound(int d, long double M, long double W) {
-  const long double g = 7.0L * d * 0x1p-53L / (1 - 7.0L * d * 0x1p-53L);
-  const long double underflow = ((d + 1.0L) * (d + 1) * (W + 1) * M + d + 1) * 0x1p-1075L;
-  return g * M + underflow;
-}
-
-// The span oracle::de_boor evaluates u on: the last s in d..nc-1 with K[s] <= u.
-int reference_span(const fixture::Curve& c, double u) {
-  return static_cast<int>(std::upper_bound(c.K.begin() + c.d, c.K.begin() + c.nc, u) -
-                          c.K.begin()) - 1;
-}
-
-// The long-double reference's own error: d blends of 64-bit significands, a few roundings
-// each.
-long double reference_slack(int d, long double M) { return 8.0L * (d + 1) * 0x1p-64L * M; }
-
-// The largest error of the points of c at U in units of u M, and the first point above
-// the proven bound, if any.
-struct PointErrors {
-  long double in_units = 0;
-  std::string first_above;
-};
-PointErrors point_errors(const fixture::Curve& c, const std::vector<double>& U) {
-  const std::vector<double> R = worker::points(c, U);
-  const long double W = static_cast<long double>(c.K.back()) - c.K.front();
-  PointErrors e;
-  for (size_t i = 0; i < U.size(); ++i) {
-    const std::vector<long double> x = oracle::de_boor(c.d, c.P, c.dim, c.nc, c.K, U[i]);
-    const int s = reference_span(c, U[i]);
-    for (int k = 0; k < c.dim; ++k) {
-      long double M = 0;
-      for (int j = s - c.d; j <= s; ++j) M = std::fmax(M, std::fabs(c.P[j * c.dim + k]));
-      const long double error = std::fabs(R[i * c.dim + k] - x[k]);
-      const long double ratio = error / (point_bound(c.d, M, W) + reference_slack(c.d, M));
-      if (!(ratio <= 1) && e.first_above.empty()) {
-        char text[128];
-        std::snprintf(text, sizeof text, "at u = %.17g, coordinate %d: %.17g for %.17Lg", U[i],
-                      k, R[i * c.dim + k], x[k]);
-        e.first_above = text;
-      }
-      if (c.d > 0 && M > 0) e.in_units = std::fmax(e.in_units, error / (0x1p-53L * M));
-    }
-  }
-  return e;
-}
-
 // The points of random curves of every knot class, spans shorter than the smallest normal
-// double among them, at degrees 0 to 30, within the proven bound of de Boor's algorithm in
-// long double. The largest error is printed in units of d u M; it must not vanish, or the
-// reference would be the code under test.
+// double among them, at degrees 0 to 30, within the proven bound (accuracy.h) of de Boor's
+// algorithm in long double. The largest error is printed in units of d u M; it must not
+// vanish, or the reference would be the code under test.
 TEST_F(EvaluateCurveTest, PointsAreWithinTheProvenBoundOfTheExactCurve) {
   knots::Random r{20270613};
   long double worst = 0;
   for (const knots::Group& g : knots::groups(0, true)) {
     for (int n = 0; n < 8; ++n) {
       const fixture::Curve c = knots::curve_of(r, g);
-      const PointErrors e = point_errors(c, knots::within(r, c));
+      const accuracy::Errors e = accuracy::point_errors(c, knots::within(r, c));
       EXPECT_TRUE(e.first_above.empty()) << g.what << ", curve " << n << ", degree " << c.d
                                           << ": above the bound " << e.first_above;
       if (c.d > 0) worst = std::fmax(worst, e.in_units / c.d);
