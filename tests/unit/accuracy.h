@@ -21,7 +21,6 @@
 #include "plugins/curvepoint/evaluate_curve.h"
 #include "plugins/curverefine/refine_knots.h"
 #include "support/fixtures.h"
-#include "support/oracle.h"
 #include "unit/knot_classes.h"
 
 namespace accuracy {
@@ -60,14 +59,31 @@ inline long double point_bound(int d, long double M, long double W) {
   return g * M + underflow;
 }
 
-// The span oracle::de_boor evaluates u on: the last s in d..nc-1 with K[s] <= u.
+// The span the reference evaluates u on, as the worker does: the last non-empty span
+// within d..nc-1 that begins at or below u.
 inline int reference_span(const fixture::Curve& c, double u) {
-  return static_cast<int>(std::upper_bound(c.K.begin() + c.d, c.K.begin() + c.nc, u) -
-                          c.K.begin()) - 1;
+  int s = c.d;
+  for (int i = c.d; i < c.nc; ++i)
+    if (c.K[i] <= u && c.K[i] < c.K[i + 1]) s = i;
+  return s;
 }
 
-// The points of c at U, within [K[d], K[nc]], against de Boor's algorithm in long double
-// (d blends, a few roundings of 2^-64 each); in units of u M.
+// Coordinate k of c at u, within [K[d], K[nc]], by de Boor's algorithm in long double on
+// span s: d rounds of blends with weights in [0, 1], a few roundings of 2^-64 each.
+inline long double reference_point(const fixture::Curve& c, int s, int k, double u) {
+  std::vector<long double> x(c.d + 1);
+  for (int j = 0; j <= c.d; ++j) x[j] = c.P[(s - c.d + j) * c.dim + k];
+  for (int r = 1; r <= c.d; ++r)
+    for (int j = c.d; j >= r; --j) {
+      const int i = s - c.d + j;
+      const long double a = (static_cast<long double>(u) - c.K[i]) /
+                            (static_cast<long double>(c.K[i + c.d - r + 1]) - c.K[i]);
+      x[j] = a * x[j] + (1 - a) * x[j - 1];
+    }
+  return x[c.d];
+}
+
+// The points of c at U, within [K[d], K[nc]], against reference_point; in units of u M.
 inline Errors point_errors(const fixture::Curve& c, const std::vector<double>& U) {
   std::vector<double> R(static_cast<std::size_t>(c.dim) * U.size());
   evaluate_curve(c.d, c.P.data(), c.dim, c.nc, c.K.data(), U.data(), static_cast<int>(U.size()),
@@ -75,16 +91,16 @@ inline Errors point_errors(const fixture::Curve& c, const std::vector<double>& U
   const long double W = static_cast<long double>(c.K.back()) - c.K.front();
   Errors e;
   for (std::size_t i = 0; i < U.size(); ++i) {
-    const std::vector<long double> x = oracle::de_boor(c.d, c.P, c.dim, c.nc, c.K, U[i]);
     const int s = reference_span(c, U[i]);
     for (int k = 0; k < c.dim; ++k) {
       long double M = 0;
       for (int j = s - c.d; j <= s; ++j) M = std::fmax(M, std::fabs(c.P[j * c.dim + k]));
       const double got = R[i * c.dim + k];
-      const long double error = std::fabs(got - x[k]);
+      const long double x = reference_point(c, s, k, U[i]);
+      const long double error = std::fabs(got - x);
       const long double slack = 8.0L * (c.d + 1) * 0x1p-64L * M;
       note(e, error <= point_bound(c.d, M, W) + slack,
-           "at parameter %d, coordinate %d: %.17g for %.17Lg", static_cast<int>(i), k, got, x[k]);
+           "at parameter %d, coordinate %d: %.17g for %.17Lg", static_cast<int>(i), k, got, x);
       if (M > 0) e.in_units = std::fmax(e.in_units, error / (kUnit * M));
     }
   }

@@ -32,11 +32,12 @@ struct Random {
 };
 
 // Uneven: interior values drawn at random. Clusters: a few values, each followed by
-// neighbours 2^-10 to 2^-50 of the range apart or one ulp apart. Repeated: values drawn
-// at random, each standing 1 to `most` times. Subnormal steps: uneven, and one to three
-// values below 2^-1064 of the range, so that the first spans are shorter than the
-// smallest normal double while their neighbours are as long as the range.
-enum class Spacing { Uneven, Clusters, Repeated, SubnormalSteps };
+// neighbours 2^-10 to 2^-50 of the range apart or one ulp apart; one ulp: clusters whose
+// neighbours are all one ulp apart. Repeated: values drawn at random, each standing 1 to
+// `most` times. Subnormal steps: uneven, and one to three values below 2^-1064 of the
+// range, so that the first spans are shorter than the smallest normal double while their
+// neighbours are as long as the range.
+enum class Spacing { Uneven, Clusters, OneUlp, Repeated, SubnormalSteps };
 
 struct Shape {
   int d;
@@ -55,10 +56,11 @@ inline std::vector<double> interior(Random& r, const Shape& s) {
     const double x = r.unit();
     if (x == 0.0) continue;
     v.push_back(x);
-    if (s.spacing == Spacing::Clusters) {
+    if (s.spacing == Spacing::Clusters || s.spacing == Spacing::OneUlp) {
       double y = x;
       for (int k = r.from(1, 4); k > 0; --k) {
-        y = r.below(3) == 0 ? std::nextafter(y, 2.0) : y + std::ldexp(1.0, -r.from(10, 50));
+        const bool ulp = s.spacing == Spacing::OneUlp || r.below(3) == 0;
+        y = ulp ? std::nextafter(y, 2.0) : y + std::ldexp(1.0, -r.from(10, 50));
         if (y < 1.0) v.push_back(y);
       }
     } else if (s.spacing == Spacing::Repeated) {
@@ -111,7 +113,7 @@ inline std::vector<double> within(Random& r, const fixture::Curve& c) {
   std::vector<double> U;
   for (int s = c.d; s < c.nc; ++s) {
     U.push_back(c.K[s]);
-    if (s > c.d) U.push_back(std::nextafter(c.K[s], -DBL_MAX));
+    if (c.K[s] > c.K[c.d]) U.push_back(std::nextafter(c.K[s], -DBL_MAX));
     if (c.K[s] < c.K[s + 1])
       for (int k = 0; k < 2; ++k) U.push_back(c.K[s] + r.unit() * (c.K[s + 1] - c.K[s]));
   }
