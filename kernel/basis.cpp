@@ -32,6 +32,8 @@ int locate_span(int n, int d, double u, const double* K) {
 
 namespace {
 
+bool short_span(double length) { return length > 0 && length < DBL_MIN; }
+
 bool all_finite(const double* N, int d) {
   for (int j = 0; j <= d; ++j)
     if (!std::isfinite(N[j])) return false;
@@ -75,11 +77,11 @@ void basis_values(int s, double u, int d, const double* K, double* N) {
     N[j] = saved;
   }
   // Every denominator is at least the span's length (the first one is that length) and,
-  // within the range, N[r] <= 1: only a span shorter than the smallest normal double makes
-  // a quotient overflow there (1 / 1e-310 does). Some N[j] is then Inf or NaN for a finite
-  // u, and the weights take over. Every other input, far outside the range too, keeps the
-  // stated form's bits.
-  if (!all_finite(N, d) && std::isfinite(u) && K[s + 1] - K[s] < DBL_MIN)
+  // within the range, N[r] <= 1: only a span shorter than the smallest normal double, but
+  // not empty, makes a quotient overflow there (1 / 1e-310 does). Some N[j] is then Inf or
+  // NaN for a finite u, and the weights take over. Every other input, far outside the range
+  // and on empty spans too, keeps the stated form's bits.
+  if (d > 0 && short_span(K[s + 1] - K[s]) && std::isfinite(u) && !all_finite(N, d))
     basis_by_weights(d, left, right, N);
   mxFree(left);
   mxFree(right);
