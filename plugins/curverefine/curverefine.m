@@ -227,6 +227,19 @@ end
 % A matrix of new knots: its first (column count) values in storage order.
 %!error <new knot 2 is -3> curverefine (3, P, K, [0.25 0.5; -3 9])
 
+% Knots closer than the smallest normal double: every weight is a quotient of knot
+% differences, exact there, so the result is that of the knots scaled up exactly by 2^60,
+% bit for bit, and the same curve within the accuracy the helps state (m = 3 here).
+%!test
+%! Pr = [1 2 4 3 5; 0 1 0 1 2];
+%! Kr = [0 0 0 0 1e-310 5e-310 5e-310 5e-310 5e-310];
+%! X = [0.5e-310 2e-310 2e-310];
+%! [Q, KQ] = curverefine (3, Pr, Kr, X);
+%! [Q2, KQ2] = curverefine (3, Pr, Kr * 2^60, X * 2^60);
+%! assert (isequal (Q, Q2) && isequal (KQ * 2^60, KQ2));
+%! u = linspace (0, 5e-310, 11);
+%! assert (curvepoint (3, Q, KQ, u), curvepoint (3, Pr, Kr, u), 2 * 3.5 * 3 * eps * 5);
+
 % Sizes beyond int, on empty arrays that cost no memory (result sizes beyond int need
 % gigabytes of knots; the stand-in tests cover them).
 %!error <too many columns in new knots \(2147483648; at most 2147483647\)> curverefine (3, P, K, zeros (0, 2^31))
