@@ -28,14 +28,15 @@
 %
 %   Accuracy: each coordinate c of each point Q(:,i) whose basis function is
 %   not empty (KR(i) < KR(i+D+1)) is within 4*m*eps*max(abs(P(c,:))) of the
-%   exact one, to first order in eps; m, at most NX, is the largest number of
-%   new knots X(j0..j1) with fewer than D old knots strictly between X(j0) and
-%   X(j1): 1 for one new knot, at most D for one new knot in each span, none
-%   equal to an old knot. Proved for this order of operations: a point passes
-%   through at most m blends a*x + (1-a)*y with a in [0, 1], each adding at
-%   most 8 roundings of max(abs(P(c,:))). Knots closer than realmin keep the
-%   bound, as every weight a is a quotient of knot differences, exact there.
-%   The points of empty basis functions play no part in the curve.
+%   exact one, to first order in eps, plus m*2^-1074 where products fall below
+%   realmin; m, at most NX, is the largest number of new knots X(j0..j1) with
+%   fewer than D old knots strictly between X(j0) and X(j1): 1 for one new
+%   knot, at most D for one new knot in each span, none equal to an old knot.
+%   Proved for this order of operations: a point passes through at most m
+%   blends a*x + (1-a)*y with a in [0, 1], each adding at most 8 roundings of
+%   max(abs(P(c,:))). Knots closer than realmin keep the bound, as every weight
+%   a is a quotient of knot differences, exact there. The points of empty
+%   basis functions play no part in the curve.
 %
 %   Errors have identifiers: curverefine:class (an argument is not a real, full
 %   double matrix), curverefine:degree (not a finite scalar, or outside

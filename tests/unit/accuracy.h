@@ -151,7 +151,9 @@ inline Errors derivative_errors(const fixture::Curve& c) {
 // once per new knot, at the offsets -d..-1 from the knot's place k, and between new knots
 // X[j0] and X[j1] on one chain the place moves by one more than the point for each old
 // knot it passes. So a chain holds at most m blends: the most new knots X[j0..j1] with
-// fewer than d old knots strictly between X[j0] and X[j1]. The bound: 8 m u M (1 + 8 m u).
+// fewer than d old knots strictly between X[j0] and X[j1]. The bound: 8 m u M (1 + 8 m u),
+// plus m 2^-1074 where the products fall below the smallest normal double (2^-1075 each;
+// a weight's own underflow adds less than 2^-1073 M).
 inline int blend_depth_bound(int d, const std::vector<double>& K, const std::vector<double>& X) {
   int m = 0;
   for (std::size_t j0 = 0; j0 < X.size(); ++j0)
@@ -248,7 +250,8 @@ inline Errors refinement_errors(const fixture::Curve& c, const std::vector<doubl
   for (int k = 0; k < c.dim; ++k) {
     long double M = 0;
     for (int i = 0; i < c.nc; ++i) M = std::fmax(M, std::fabs(c.P[i * c.dim + k]));
-    const long double bound = 8 * mu * M * (1 + 8 * mu) + 8 * X.size() * 0x1p-64L * M;
+    const long double bound =
+        8 * mu * M * (1 + 8 * mu) + *m * 0x1p-1074L + 8 * X.size() * 0x1p-64L * M;
     for (int i = 0; i < nc; ++i) {
       if (Kr[i] == Kr[i + c.d + 1]) continue;
       const std::size_t at = static_cast<std::size_t>(i) * c.dim + k;

@@ -270,6 +270,16 @@ TEST_F(RefineKnotsTest, ControlPointsAreWithinTheProvenBoundOfTheExactRefinement
   }
   std::printf("largest error of a refined point: %.2Lf m u M (the bound: 8 m u M)\n", worst);
   EXPECT_GT(worst, 0.5L);
+  // Subnormal control points, where the blends' products round to the subnormal grid.
+  for (int n = 0; n < 60; ++n) {
+    fixture::Curve c = knots::curve_of(r, knots::groups(0)[n % 9]);
+    for (double& p : c.P) p *= 0x1p-1070;
+    int m = 0;
+    const accuracy::Errors e = accuracy::refinement_errors(c, accuracy::new_knots(r, c, n), &m);
+    EXPECT_TRUE(e.first_above.empty()) << "subnormal points, curve " << n << ", degree " << c.d
+                                        << ", m = " << m << ": above the bound at "
+                                        << e.first_above;
+  }
 }
 
 }  // namespace
