@@ -212,6 +212,14 @@ TEST_F(EvaluateCurveTest, PointsAreWithinTheProvenBoundOfTheExactCurve) {
   }
   std::printf("largest error of a point: %.2Lf d u M (the bound: 7 d u M)\n", worst);
   EXPECT_GT(worst, 1.0L);
+  // Subnormal control points, where the products round to the subnormal grid.
+  for (int n = 0; n < 60; ++n) {
+    fixture::Curve c = knots::curve_of(r, knots::groups(0)[n % 9]);
+    for (double& p : c.P) p *= 0x1p-1070;
+    const accuracy::Errors e = accuracy::point_errors(c, knots::within(r, c));
+    EXPECT_TRUE(e.first_above.empty()) << "subnormal points, curve " << n << ", degree " << c.d
+                                        << ": above the bound " << e.first_above;
+  }
 }
 
 }  // namespace
