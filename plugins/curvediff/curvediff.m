@@ -28,12 +28,12 @@
 %
 %   Accuracy: each element of Q is D*(P(:,i+1)-P(:,i))/(K(i+D+1)-K(i+1)) within
 %   a relative 2*eps/(1-2*eps) (four roundings; proved), plus 2^-1075 where it
-%   falls below realmin, and Inf or -Inf only where its magnitude exceeds
-%   realmax: also where K(i+D+1)-K(i+1) > 0 is so small that D divided by it
-%   overflows (knots closer than the smallest normal double), as then the
-%   factor is formed 2^128 times smaller and the product scaled back. This
-%   needs P(:,i+1)-P(:,i) finite: control points whose difference exceeds
-%   realmax give Inf.
+%   falls below realmin; it is Inf or -Inf only where that much above the
+%   exact value exceeds realmax. This holds also where K(i+D+1)-K(i+1) > 0 is
+%   so small that D divided by it overflows (knots closer than the smallest
+%   normal double), as then the factor is formed 2^128 times smaller and the
+%   product scaled back. It needs P(:,i+1)-P(:,i) finite: control points whose
+%   difference exceeds realmax give Inf.
 %
 %   Errors have identifiers: curvediff:class (an argument is not a real, full
 %   double matrix), curvediff:degree (not a finite scalar, or below 1),

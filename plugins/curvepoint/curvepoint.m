@@ -13,7 +13,8 @@
 %        beyond the first NC+D+1 are not read, with the warning
 %        curvepoint:extraknots ("knot vector has 10 values, but 5 control
 %        points of degree 2 use only the first 8, K(1:8)"), which ends with the
-%        hint below where P holds its points as rows and P.' fits the knots.
+%        hint below where P holds its points as rows and P.' fits the knots;
+%        warning('off', 'curvepoint:extraknots') silences it.
 %     U  parameters, a 1 x NU row. Only the columns count: a column gives the
 %        point at its first value, an M x N matrix the points at its first N
 %        values, each with the warning curvepoint:column ("parameters are a
@@ -45,7 +46,7 @@
 %   and M the largest abs(P(c,j)) among the D+1 control points of U(i)'s span.
 %   Proved for this order of operations: within the range every term of the
 %   basis recurrence is non-negative, so no rounding is magnified. Underflow
-%   adds at most ((D+1)^2*(W+1)*M + D+1)*2^-1075, W = K(end) - K(1). Spans
+%   adds at most ((D+1)^2*(W+1)*M + D+1)*2^-1075, W = K(NC+D+1) - K(1). Spans
 %   shorter than realmin keep the bound: where the recurrence's quotients
 %   would overflow there, it runs on weights in [0, 1] instead.
 %
