@@ -7,16 +7,18 @@
 % Checks first that n is a whole number of at least 1 (error CALLER:WHAT, WHAT
 % naming what n counts) and that the plug-in is one of the four, as a handle or
 % a name (error CALLER:function). Then the plug-in checks every argument here,
-% on an empty piece of args{at}, so that whatever the one call rejects is
-% rejected here, with the plug-in's identifier and message, before anything
-% leaves this process: what passes is real, full double matrices with counts
-% within int, which any process or file carries unchanged.
+% on an empty piece of args{at}, before anything leaves this process: what
+% passes is real, full double matrices with counts within int, which any
+% process or file carries unchanged.
 %
 % pieces is {} where the plug-in must judge the call as a whole, and the caller
 % makes the one call itself: a wrong number of inputs or results (its count
 % message), a split argument that is not a real, full double matrix of two
 % dimensions and counts within int (its rejection), parameters or new knots
-% given as a column or a matrix (the plug-in warns, and uses only some of them).
+% given as a column or a matrix (the plug-in warns, and uses only some of them),
+% and every call the plug-in rejects on the empty piece: the one call's error is
+% then its own, identifier and message, with what it says of the whole argument
+% (the hint that P, 5x2, may hold its points as rows), which the piece cannot.
 % Otherwise at least one piece, as even as the split allows: one piece of no
 % columns or rows where args{at} has none. most is the most results the plug-in
 % gives.
@@ -51,8 +53,12 @@ function [name, pieces, at, most] = split_call(caller, what, n, limit, plugin, n
   else
     probe{at} = args{at}([], :);
   end
-  out = cell(1, nout);
-  [out{:}] = feval(name, probe{:});  % the plug-in's own checks; the result is empty
+  try
+    out = cell(1, nout);
+    [out{:}] = feval(name, probe{:});  % the plug-in's own checks; the result is empty
+  catch
+    return  % rejected: the caller's one call gives the error
+  end
   pieces = split(args{at}, min(double(n), limit), by_columns);
 end
 
