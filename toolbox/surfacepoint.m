@@ -35,7 +35,8 @@
 %   surfacepoint:size (P with more than three dimensions, another argument with
 %   more than two), surfacepoint:degree (DU or DV not a finite scalar, or
 %   outside 0..NCU-1 or 0..NCV-1), surfacepoint:knots (KU or KV a matrix, too
-%   few for the net and degree, not finite, or decreasing).
+%   few for the net and degree, not finite, decreasing, spanning more than the
+%   largest double, or with an empty parameter range).
 %
 %   Example
 %     P = reshape([0 0 0  1 0 1  2 0 0  0 1 1  1 1 2  2 1 1], 3, 3, 2);  % 3x3x2
@@ -121,8 +122,9 @@ function check_degree_range(d, name, nc, direction, dimension)
   end
 end
 
-% A row or a column of at least nc + d + 1 values, the first nc + d + 1 of them finite
-% and non-decreasing.
+% A row or a column of at least nc + d + 1 values, the first nc + d + 1 of them finite,
+% non-decreasing, spanning at most the largest double, and a parameter range
+% [K(d+1), K(nc+1)] that is not empty (for d > 0).
 function check_knots(K, name, nc, d, direction)
   if size(K, 1) > 1 && size(K, 2) > 1
     fail('knots', 'knot vector %s must be a row or a column, got a %s matrix', name, ...
@@ -143,6 +145,16 @@ function check_knots(K, name, nc, d, direction)
   if ~isempty(down)
     fail('knots', ['knot vector %s must be non-decreasing, but knot %d (%s) is less than ' ...
                    'knot %d (%s)'], name, down, show(K(down)), down - 1, show(K(down - 1)));
+  end
+  if ~isfinite(K(n) - K(1))
+    fail('knots', ['knot vector %s spans more than the largest double (%s): knot %d (%s) ' ...
+                   'minus knot 1 (%s) overflows; scale the knots down'], name, ...
+         show(realmax), n, show(K(n)), show(K(1)));
+  end
+  if d > 0 && K(d + 1) >= K(nc + 1)
+    fail('knots', ['knot vector %s gives an empty parameter range [%s, %s] in %s: knots ' ...
+                   '%d to %d are all equal'], name, show(K(d + 1)), show(K(nc + 1)), ...
+         direction, d + 1, nc + 1);
   end
 end
 
@@ -278,6 +290,58 @@ end
 %!   assert (isequal (surfacepoint (du, dv, P, Ku, Kv, U, V), S));
 %! endfor
 
+% Knots as CURVEPOINT judges them, as KU and as KV: every knot vector it rejects (drawn
+% from special values, sorted or not) the surface rejects with surfacepoint:knots, naming
+% the argument; every one it takes gives the curve's points along that direction.
+%!test
+%! rand ("state", 6);
+%! values = [0 0 1 1 2 -1 0.5 1e-310 -1e-310 2^-1074 1e308 realmax -realmax Inf -Inf NaN];
+%! U = [-1 0 0.5 1 2];
+%! for k = 1:500
+%!   d = floor (3 * rand ());
+%!   nc = d + 1 + floor (2 * rand ());
+%!   K = values(ceil (numel (values) * rand (1, nc + d + 1)));
+%!   if (rand () < 0.8)
+%!     K = sort (K);
+%!   endif
+%!   P = rand (1, nc);
+%!   calls = {"Ku", {d, 0, P, K, [0 1], U, 0.5}
+%!            "Kv", {0, d, reshape(P, 1, 1, nc), [0 1], K, 0.5, U}};
+%!   try
+%!     R = curvepoint (d, P, K, U);
+%!   catch expected
+%!     R = [];
+%!     assert ({k, expected.identifier}, {k, "curvepoint:knots"});
+%!   end_try_catch
+%!   for c = 1:2
+%!     [name, args] = calls{c, :};
+%!     if (isempty (R))
+%!       err = struct ("identifier", "accepted", "message", "");
+%!       try
+%!         surfacepoint (args{:});
+%!       catch err
+%!       end_try_catch
+%!       assert ({k, name, err.identifier}, {k, name, "surfacepoint:knots"});
+%!       assert (! isempty (strfind (err.message, ["knot vector " name])));
+%!     else
+%!       S = surfacepoint (args{:});
+%!       assert ({k, name, isequaln(S(:)', R)}, {k, name, true});
+%!     endif
+%!   endfor
+%! endfor
+
+% As CURVEPOINT takes them: degrees truncated toward zero, knots as a row or a column and
+% beyond the NCU+DU+1 (NCV+DV+1) the net uses, of which the rest are not read, degree 0
+% over equal knots (its one span is the parameter range).
+%!test
+%! rand ("state", 5);
+%! P = rand (2, 4, 3);  Ku = [0 0 0 .5 1 1 1];  Kv = [0 0 .4 1 1];  U = [0 .3 .5 1];  V = [0 .7 1];
+%! S = surfacepoint (2, 1, P, Ku, Kv, U, V);
+%! assert (isequal (surfacepoint (2.9, 1.5, P, Ku, Kv, U, V), S));
+%! assert (isequal (surfacepoint (2, 1, P, Ku', Kv', U, V), S));
+%! assert (isequal (surfacepoint (2, 1, P, [Ku NaN -1], [Kv 0], U, V), S));
+%! assert (isequal (surfacepoint (-0.5, 1, P(:, 1, :), [2 2], Kv, U, V), repmat (surfacepoint (0, 1, P(:, 1, :), [0 1], Kv, 0, V), 1, 4)));
+
 % Shapes: a matrix is a net with one column, empty grids give empty pages, zero
 % coordinates give a 0 x NU x NV result.
 %!assert (surfacepoint (1, 0, [0 2; 4 6], [0 0 1 1], [0 1], [0 0.5 1], 0.3), [0 1 2; 4 5 6])
@@ -331,6 +395,10 @@ end
 %!   "knots",  "knot vector Ku needs at least 4 values for 2 control points in u of degree 1, got 3", with(4, [0 0 1])
 %!   "knots",  "knot vector Kv must be finite, but knot 3 is Inf", with(5, [0 0 Inf 1 1])
 %!   "knots",  "knot vector Kv must be non-decreasing, but knot 3 (0.3) is less than knot 2 (0.30000000000000004)", with(5, [0 0.1+0.2 0.3 1 1])
+%!   "knots",  "knot vector Ku gives an empty parameter range [1, 1] in u: knots 2 to 3 are all equal", with(4, [0 1 1 1])
+%!   "knots",  "knot vector Kv gives an empty parameter range [0.5, 0.5] in v: knots 2 to 4 are all equal", with(5, [0 0.5 0.5 0.5 1])
+%!   "knots",  "knot vector Ku spans more than the largest double (1.7976931348623157e+308): knot 4 (1e+308) minus knot 1 (-1e+308) overflows; scale the knots down", with(4, [-1e308 0 0 1e308])
+%!   "knots",  "knot vector Kv spans more than the largest double (1.7976931348623157e+308): knot 5 (1.7976931348623157e+308) minus knot 1 (-1.7976931348623157e+308) overflows; scale the knots down", with(5, [-realmax 0 .5 1 realmax])
 %! };
 %! for n = 1:rows (cases)
 %!   [kind, message, inputs] = cases{n,:};
