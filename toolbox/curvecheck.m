@@ -21,6 +21,7 @@
 
 function failures = curvecheck()
   checks = [example_checks(); rejection_checks()];
+  width = max(cellfun(@numel, checks(:, 1)));  % the statuses in one column
   failed = {};
   for i = 1:size(checks, 1)
     try
@@ -35,7 +36,7 @@ function failures = curvecheck()
       status = 'FAILED';
       failed{end + 1} = checks{i, 1}; %#ok<AGROW>
     end
-    fprintf('%-58s %s\n', checks{i, 1}, status);
+    fprintf('%-*s %s\n', width, checks{i, 1}, status);
     if ~isempty(why)
       fprintf('  %s\n', why);
     end
@@ -154,3 +155,66 @@ function ok = count_message()
     ok = isempty(err.identifier) && ~isempty(strfind(err.message, 'Four inputs required'));
   end
 end
+
+% Host tests: 'test curvecheck' against the built plug-ins.
+
+% The lines curvecheck prints (its output captured), and what it returns.
+%!function [lines, failures] = run_curvecheck ()
+%!  failures = {"not set"};
+%!  text = evalc ("failures = curvecheck ();");
+%!  lines = strsplit (strtrim (text), "\n");
+%!endfunction
+
+% Writes FOLDER/NAME.m, a stand-in for the plug-in NAME that calls a copy of it named
+% real_NAME (Octave names a plug-in after its file), gives its results and errors as the
+% plug-in's own, and then runs FAULT on its results.
+%!function stand_in (folder, name, fault)
+%!  plugin = which (name);
+%!  copyfile (plugin, fullfile (folder, ["real_" name "." mexext()]));
+%!  fid = fopen (fullfile (folder, [name ".m"]), "w");
+%!  fprintf (fid, ["function varargout = %s (varargin)\n", ...
+%!                 "  try\n    [varargout{1:max (nargout, 1)}] = real_%s (varargin{:});\n", ...
+%!                 "  catch err\n    error (struct (\"identifier\", err.identifier, ", ...
+%!                 "\"message\", strrep (err.message, \"real_\", \"\")));\n  end_try_catch\n", ...
+%!                 "  %s\nend\n"], name, name, fault);
+%!  fclose (fid);
+%!endfunction
+
+% Against the build: a line per check, its status in one column, ok; the closing count;
+% nothing returned as failed.
+%!test
+%! [lines, failures] = run_curvecheck ();
+%! assert (failures, {});
+%! assert (regexp (lines{end}, '^(\d+) passed, 0 failed$', "tokens"){1}{1}, sprintf ("%d", numel (lines) - 1));
+%! checks = lines(1:end-1);
+%! assert (all (cellfun (@(l) ! isempty (regexp (l, '^\S.* ok$')), checks)));
+%! assert (numel (unique (cellfun (@numel, checks))), 1);
+
+% Plug-ins that are not the documented ones: curvepoint giving -0 for 0 (the same values,
+% other bits), curveraise's errors with another identifier, each an m-file stand-in on
+% the path before the build. Exactly their checks fail, each line says FAILED, the count
+% says how many, and the names come back.
+%!test
+%! folder = tempname ();
+%! mkdir (folder);
+%! stand_in (folder, "curvepoint", "varargout{1}(varargout{1} == 0) = -0;");
+%! stand_in (folder, "curveraise", "");
+%! code = fileread (fullfile (folder, "curveraise.m"));
+%! fid = fopen (fullfile (folder, "curveraise.m"), "w");
+%! fputs (fid, strrep (code, "\"identifier\", err.identifier", "\"identifier\", \"curveraise:count\""));
+%! fclose (fid);
+%! addpath (folder);
+%! unwind_protect
+%!   [lines, failures] = run_curvecheck ();
+%! unwind_protect_cleanup
+%!   rmpath (folder);
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (folder, "s");
+%! end_unwind_protect
+%! expected = {"the four plug-ins on the path are compiled", ...
+%!             "curvepoint: the example, bit for bit", ...
+%!             "curveraise: a negative increment is curveraise:increment"};
+%! assert (failures, expected);
+%! failed = lines(cellfun (@(l) ! isempty (regexp (l, ' FAILED$')), lines));
+%! assert (regexprep (failed, '\s+FAILED$', ""), expected);
+%! assert (lines{end}, sprintf ("%d passed, 3 failed", numel (lines) - 4));
