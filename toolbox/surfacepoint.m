@@ -209,7 +209,7 @@ end
 %! xlabel ("x");
 %! ylabel ("y");
 %! zlabel ("z");
-%! title ("surfacepoint (2, 2, P, Ku, Kv, U, V): the surface and its control net");
+%! title ("surfacepoint (2, 2, P, ...): the surface and its control net");
 
 % Host tests of surfacepoint and of the surface recipes: 'test surfacepoint' against the
 % built plug-ins.
