@@ -38,9 +38,9 @@
 %   later call. Where the plug-in must judge the call as a whole (N = 1, one
 %   column of U or one row of P, parameters or new knots given as a column or a
 %   matrix, a wrong number of inputs or results, a split argument that is not a
-%   real, full double matrix or has a count beyond int, an argument it rejects),
-%   it is called once, here, and so gives its own result, warning (once, as
-%   warning('error', ...) turns it) or error, identifier and message.
+%   real, full double matrix or has a count beyond int, an argument it rejects
+%   or warns of), it is called once, here, and so gives its own result, warning
+%   (once, as warning('error', ...) turns it) or error, identifier and message.
 %
 %   Errors of its own have identifiers: curveparallel:count (fewer than two
 %   inputs), curveparallel:processes (N not a whole number of at least 1),
@@ -311,6 +311,17 @@ end
 %! catch err
 %!   assert ({err.identifier, err.message}, {expected.identifier, expected.message});
 %! end_try_catch
+%! parcellfun_set_nproc (0);
+
+% What the plug-in warns of, it warns of once, as the one call does, with its result;
+% knots beyond those the curve uses, split or not.
+%!testif ; ! isempty (pkg ("list", "parallel"))
+%! warnings = @(text) regexp (text, '^warning: (?!called from).*$', "match", "lineanchors", "dotexceptnewline");
+%! text = evalc ("R = curvepoint (d, P, [K 4 5], U(1:50));");
+%! for n = 1:2
+%!   split = evalc ("S = curveparallel (n, @curvepoint, d, P, [K 4 5], U(1:50));");
+%!   assert ({n, warnings(split), S}, {n, warnings(text), R});
+%! endfor
 %! parcellfun_set_nproc (0);
 
 % N beyond the cores or the work: at most nproc processes, each with a piece of

@@ -10,7 +10,9 @@
 %     P       control net, DIM x NCU x NCV: P(:, i, j) is the control point of
 %             row i in u and column j in v. A DIM x NCU matrix is a net with
 %             NCV = 1.
-%     KU, KV  knot vectors of at least NCU+DU+1 and NCV+DV+1 values.
+%     KU, KV  knot vectors of NCU+DU+1 and NCV+DV+1 values, as CURVEPOINT
+%             takes them; knots beyond those are not read, with the warning
+%             surfacepoint:extraknots that says how many the net uses.
 %     U, V    parameter rows, 1 x NU and 1 x NV. As for CURVEPOINT, only columns
 %             count: a column gives the points at its first value, an M x N
 %             matrix those at its first N values, with a warning
@@ -65,6 +67,8 @@ function S = surfacepoint(du, dv, P, Ku, Kv, U, V)
   check_degree_range(dv, 'dv', ncv, 'v', 3);
   check_knots(Ku, 'Ku', ncu, fix(du), 'u');
   check_knots(Kv, 'Kv', ncv, fix(dv), 'v');
+  Ku = used_knots(Ku, 'Ku', ncu, fix(du), 'u');
+  Kv = used_knots(Kv, 'Kv', ncv, fix(dv), 'v');
   U = used_parameters(U, 'U');
   V = used_parameters(V, 'V');
 
@@ -155,6 +159,17 @@ function check_knots(K, name, nc, d, direction)
     fail('knots', ['knot vector %s gives an empty parameter range [%s, %s] in %s: knots ' ...
                    '%d to %d are all equal'], name, show(K(d + 1)), show(K(nc + 1)), ...
          direction, d + 1, nc + 1);
+  end
+end
+
+% The nc + d + 1 knots the net uses; more are not read, and a warning says so.
+function K = used_knots(K, name, nc, d, direction)
+  n = nc + d + 1;
+  if numel(K) > n
+    warning('surfacepoint:extraknots', ['surfacepoint: knot vector %s has %d values, but ' ...
+            '%d control points in %s of degree %d use only the first %d, %s(1:%d)'], ...
+            name, numel(K), nc, direction, d, n, name, n);
+    K = K(1:n);
   end
 end
 
@@ -330,17 +345,39 @@ end
 %!   endfor
 %! endfor
 
-% As CURVEPOINT takes them: degrees truncated toward zero, knots as a row or a column and
-% beyond the NCU+DU+1 (NCV+DV+1) the net uses, of which the rest are not read, degree 0
-% over equal knots (its one span is the parameter range).
+% As CURVEPOINT takes them: degrees truncated toward zero, knots as a row or a column,
+% degree 0 over equal knots (its one span is the parameter range).
 %!test
 %! rand ("state", 5);
 %! P = rand (2, 4, 3);  Ku = [0 0 0 .5 1 1 1];  Kv = [0 0 .4 1 1];  U = [0 .3 .5 1];  V = [0 .7 1];
 %! S = surfacepoint (2, 1, P, Ku, Kv, U, V);
 %! assert (isequal (surfacepoint (2.9, 1.5, P, Ku, Kv, U, V), S));
 %! assert (isequal (surfacepoint (2, 1, P, Ku', Kv', U, V), S));
-%! assert (isequal (surfacepoint (2, 1, P, [Ku NaN -1], [Kv 0], U, V), S));
 %! assert (isequal (surfacepoint (-0.5, 1, P(:, 1, :), [2 2], Kv, U, V), repmat (surfacepoint (0, 1, P(:, 1, :), [0 1], Kv, 0, V), 1, 4)));
+
+% Knots beyond the NCU+DU+1 (NCV+DV+1) the net uses are not read: the surface of the
+% knots used, and one warning for each such argument, surfacepoint:extraknots, its own
+% and no other; silenced, none; made an error, the call's end.
+%!test
+%! rand ("state", 5);
+%! P = rand (2, 4, 3);  Ku = [0 0 0 .5 1 1 1];  Kv = [0 0 .4 1 1];  U = [0 .3 .5 1];  V = [0 .7 1];
+%! S = surfacepoint (2, 1, P, Ku, Kv, U, V);
+%! text = evalc ("T = surfacepoint (2, 1, P, [Ku NaN -1], [Kv 0]', U, V);");
+%! assert (isequal (T, S));
+%! assert (regexp (text, '^warning: (?!called from).*$', "match", "lineanchors", "dotexceptnewline"), ...
+%!         {["warning: surfacepoint: knot vector Ku has 9 values, but 4 control points in u " ...
+%!           "of degree 2 use only the first 7, Ku(1:7)"], ...
+%!          ["warning: surfacepoint: knot vector Kv has 6 values, but 3 control points in v " ...
+%!           "of degree 1 use only the first 5, Kv(1:5)"]});
+%! warning ("off", "surfacepoint:extraknots", "local");
+%! assert (evalc ("surfacepoint (2, 1, P, [Ku 1], Kv, U, V);"), "");
+%! warning ("error", "surfacepoint:extraknots", "local");
+%! err = struct ("identifier", "accepted");
+%! try
+%!   surfacepoint (2, 1, P, Ku, [Kv 1], U, V);
+%! catch err
+%! end_try_catch
+%! assert (err.identifier, "surfacepoint:extraknots");
 
 % Shapes: a matrix is a net with one column, empty grids give empty pages, zero
 % coordinates give a 0 x NU x NV result.

@@ -16,9 +16,10 @@
 % message), a split argument that is not a real, full double matrix of two
 % dimensions and counts within int (its rejection), parameters or new knots
 % given as a column or a matrix (the plug-in warns, and uses only some of them),
-% and every call the plug-in rejects on the empty piece: the one call's error is
-% then its own, identifier and message, with what it says of the whole argument
-% (the hint that P, 5x2, may hold its points as rows), which the piece cannot.
+% and every call the plug-in rejects or warns of on the empty piece: the one
+% call's error or warning is then its own, once, identifier and message, with
+% what it says of the whole argument (the hint that P, 5x2, may hold its points
+% as rows), which the piece cannot.
 % Otherwise at least one piece, as even as the split allows: one piece of no
 % columns or rows where args{at} has none. most is the most results the plug-in
 % gives.
@@ -53,13 +54,29 @@ function [name, pieces, at, most] = split_call(caller, what, n, limit, plugin, n
   else
     probe{at} = args{at}([], :);
   end
-  try
-    out = cell(1, nout);
-    [out{:}] = feval(name, probe{:});  % the plug-in's own checks; the result is empty
-  catch
-    return  % rejected: the caller's one call gives the error
+  if ~accepted(name, probe, nout)
+    return  % the caller's one call gives the error, or the warning once
   end
   pieces = split(args{at}, min(double(n), limit), by_columns);
+end
+
+% Whether the plug-in takes the call on the empty piece, its own checks, without an error
+% and without a warning; a warning it gives is kept from the screen (the one call gives
+% it), and lastwarn is left as it was where there is none.
+function ok = accepted(name, probe, nout)
+  [message, id] = lastwarn();
+  lastwarn('');
+  out = cell(1, nout); %#ok<NASGU> (filled by the call below)
+  try
+    evalc('[out{:}] = feval(name, probe{:});');
+  catch
+    ok = false;
+    return
+  end
+  ok = isempty(lastwarn());
+  if ok
+    lastwarn(message, id);
+  end
 end
 
 % Whether the plug-in reads args{at} and every other row argument as given: the split
