@@ -316,6 +316,8 @@ end
 % What the plug-in warns of, it warns of once, as the one call does, with its result;
 % knots beyond those the curve uses, split or not.
 %!testif ; ! isempty (pkg ("list", "parallel"))
+%! warning ("off", "quiet", "local");   # shown, as pkg test may have them quiet
+%! warning ("on", "curvepoint:extraknots", "local");
 %! warnings = @(text) regexp (text, '^warning: (?!called from).*$', "match", "lineanchors", "dotexceptnewline");
 %! text = evalc ("R = curvepoint (d, P, [K 4 5], U(1:50));");
 %! for n = 1:2

@@ -362,6 +362,9 @@ end
 %! rand ("state", 5);
 %! P = rand (2, 4, 3);  Ku = [0 0 0 .5 1 1 1];  Kv = [0 0 .4 1 1];  U = [0 .3 .5 1];  V = [0 .7 1];
 %! S = surfacepoint (2, 1, P, Ku, Kv, U, V);
+%! warning ("off", "quiet", "local");   # shown, as pkg test may have them quiet
+%! warning ("on", "surfacepoint:extraknots", "local");
+%! warning ("on", "curvepoint:extraknots", "local");
 %! text = evalc ("T = surfacepoint (2, 1, P, [Ku NaN -1], [Kv 0]', U, V);");
 %! assert (isequal (T, S));
 %! assert (regexp (text, '^warning: (?!called from).*$', "match", "lineanchors", "dotexceptnewline"), ...

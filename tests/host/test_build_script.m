@@ -30,7 +30,7 @@ function failed = test_build_script(outdir)
     ~isempty(strfind(evalc('help curverefine'), 'Insert knots'))};
   results(end + 1, :) = {'curvecheck passes against them', isempty(curvecheck())};
   results(end + 1, :) = {'the folder holds what a user calls and no more', ...
-    isequal(sort(listing(outdir)), sort(whole_folder(root)))};
+    isequal(unique(listing(outdir)), whole_folder(root))};
 
   % A new session, from another folder, with the folder alone added to the path.
   lines = new_session(outdir, root);
@@ -79,6 +79,24 @@ function failed = test_build_script(outdir)
   cd(fullfile(root, 'toolbox'));
   remove_folder(copy);
 
+  % Without an argument, into toolbox/ itself, of a copy of the tree: the plug-ins beside
+  % the functions already there, which answer from that folder as the current one.
+  tree = tempname();
+  mkdir(tree);
+  for part = {'kernel', 'host', 'plugins', 'toolbox'}
+    copyfile(fullfile(root, part{1}), fullfile(tree, part{1}));
+  end
+  cd(fullfile(tree, 'toolbox'));
+  clear('build_plugins');  % Octave keeps a function it has run from the path before the folder's
+  evalc('build_plugins()');
+  results(end + 1, :) = {'no argument: into the tree''s toolbox/, answering there', ...
+    isequal(unique(listing(pwd)), whole_folder(tree)) ...
+    && isequal(curvepoint(2, P, K, [0 0.5 1 3]), expected) ...
+    && strcmp(fileparts(which('curvepoint')), pwd)};
+  cd(fullfile(root, 'toolbox'));
+  clear('curvepoint', 'curvediff', 'curverefine', 'curveraise');
+  remove_folder(tree);
+
   % A help file alone, with no plug-in beside it, says what to do.
   cd(tempdir);
   rmpath(outdir);
@@ -112,14 +130,14 @@ function names = listing(folder)
   names = [names, strcat('private/', {helpers.name})];
 end
 
-% What build_plugins leaves in a folder from the tree root: each plug-in and its help
-% file, the functions of toolbox/ and their private helpers, and the compiler flags.
+% What build_plugins leaves in a folder from the tree root, sorted: each plug-in and its
+% help file, the functions of toolbox/ and their private helpers, and the compiler flags.
 function names = whole_folder(root)
   plugins = dir(fullfile(root, 'plugins'));
   plugins = {plugins([plugins.isdir] & ~strncmp({plugins.name}, '.', 1)).name};
   toolbox = listing(fullfile(root, 'toolbox'));
-  names = [strcat(plugins, ['.' mexext]), strcat(plugins, '.m'), ...
-           toolbox(~cellfun(@isempty, regexp(toolbox, '\.m$|^private|^plugin_flags\.mk$')))];
+  names = unique([strcat(plugins, ['.' mexext]), strcat(plugins, '.m'), ...
+           toolbox(~cellfun(@isempty, regexp(toolbox, '\.m$|^private|^plugin_flags\.mk$')))]);
 end
 
 % Runs whole_folder_session in a new host process with folder; its lines as a cell of
