@@ -141,6 +141,7 @@ function ok = reachable()
   folders = unique(cellfun(@(f) fileparts(which(f)), ...
                            intersect(names, {'curveparallel', 'curveslurm'}), ...
                            'UniformOutput', false));
+  folders = folders(:)';
   for f = folders(~cellfun(@isempty, folders))
     for h = helpers
       if ~exist(fullfile(f{1}, 'private', [h{1} '.m']), 'file')
