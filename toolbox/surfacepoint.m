@@ -345,6 +345,39 @@ end
 %!   endfor
 %! endfor
 
+% Knots closer than the smallest normal double in one direction, as CURVEPOINT takes
+% them (its points, or its error): where the other direction is at its first knot, the
+% surface is the curve of the net's first row or column.
+%!test
+%! rand ("state", 7);
+%! P = rand (1, 5, 5);
+%! K = [0 0 0 0 1e-310 1 1 1 1];
+%! N = [0 0 0 0 0.5 1 1 1 1];
+%! T = [0 1e-311 0.5 1];
+%! rows = {P(:, :, 1), {3, 3, P, K, N, T, 0}
+%!         reshape(P(1, 1, :), 1, 5), {3, 3, P, N, K, 0, T}};
+%! for i = 1:2
+%!   [curve, args] = rows{i, :};
+%!   try
+%!     R = curvepoint (3, curve, K, T);
+%!   catch expected
+%!     R = [];
+%!   end_try_catch
+%!   if (isempty (R))
+%!     err = struct ("identifier", "accepted");
+%!     try
+%!       surfacepoint (args{:});
+%!     catch err
+%!     end_try_catch
+%!     assert ({i, err.identifier}, {i, strrep(expected.identifier, "curvepoint", "surfacepoint")});
+%!   else
+%!     S = surfacepoint (args{:});
+%!     assert ({i, isequaln(S(:)', R)}, {i, true});
+%!   endif
+%! endfor
+%! S = surfacepoint (3, 3, P, K, K, [0 1], [0 1]);       # both: the net's corners, as clamped
+%! assert (S, P(:, [1 5], [1 5]));
+
 % As CURVEPOINT takes them: degrees truncated toward zero, knots as a row or a column,
 % degree 0 over equal knots (its one span is the parameter range).
 %!test
