@@ -15,7 +15,7 @@ namespace {
 // it takes the sweep.
 TEST(CurveraiseScan, EveryEntryCanSendTheCurveToTheStableMethod) {
   const fixture::Curve c = fixture::cubic_one_knot();
-  const auto path = [&c](const fixture::Curve& with) {
+  const auto path = [](const fixture::Curve& with) {
     return raise_path(with.d, with.P.data(), with.dim, with.nc, with.K.data(), 1);
   };
   ASSERT_EQ(path(c), RaisePath::Sweep);  // the premise
