@@ -94,24 +94,22 @@ struct Points {
   }
   void insert(double* to, double w, const double* x, const double* y) const { blend(to, w, x, y); }
   // E[lbz..hi] from the segment, each coordinate summed from 0.0 in increasing j; the
-  // others keep values of an earlier pass, which are not read.
+  // others keep values of an earlier pass, which are not read. With Dim fixed a point's sums
+  // are held apart (in registers), else in E itself.
   void elevate(int lbz, int hi) const {
-    for (int i = lbz; i <= hi; ++i) elevated_point(i);
-  }
-  // Point i of E. With Dim fixed its sums are held apart (in registers), else in E itself.
-  void elevated_point(int i) const {
-    const double* a = A + static_cast<std::ptrdiff_t>(d + 1) * i;
-    const int lo = std::max(0, i - t), hi = std::min(d, i);
-    double* out = e(i);
-    double held[Dim > 0 ? Dim : 1];
-    double* sum = Dim > 0 ? held : out;
-    each([&](int k) { sum[k] = 0.0; });
-    for (int j = lo; j <= hi; ++j) {
-      const double w = a[j];
-      const double* x = b(j);
-      each([&](int k) { sum[k] = sum[k] + w * x[k]; });
+    for (int i = lbz; i <= hi; ++i) {
+      const double* a = A + static_cast<std::ptrdiff_t>(d + 1) * i;
+      double* out = e(i);
+      double held[Dim > 0 ? Dim : 1];
+      double* sum = Dim > 0 ? held : out;
+      each([&](int k) { sum[k] = 0.0; });
+      for (int j = std::max(0, i - t); j <= std::min(d, i); ++j) {
+        const double w = a[j];
+        const double* x = b(j);
+        each([&](int k) { sum[k] = sum[k] + w * x[k]; });
+      }
+      if constexpr (Dim > 0) each([&](int k) { out[k] = sum[k]; });
     }
-    if constexpr (Dim > 0) each([&](int k) { out[k] = sum[k]; });
   }
   void stored(double*) const {}
   bool given_up() const { return false; }
