@@ -17,11 +17,12 @@ pkg ("local_list", fullfile (prefix, "octave_packages"));
 pkg ("install", "-local", tarball);
 pkg ("load", "bsplinecurves");
 
-% pkg test NAME ran at least `least` tests and none failed; its log goes to the current
-% folder.
+% pkg test NAME ran at least `least` tests and none failed; prints its counts. Its log
+% goes to the current folder.
 function ok = pkg_test_passes (name, least)
   text = evalc (sprintf ("pkg test %s", name));
   count = @(k) str2double (regexp (text, [k '\s+(\d+)'], "tokens", "once"){1});
+  printf ("  pkg test: %d PASS, %d FAIL\n", count ("PASS"), count ("FAIL"));
   ok = count ("PASS") >= least && count ("FAIL") == 0;
 endfunction
 
