@@ -44,6 +44,7 @@ chmod 711 "$dir"   # munged wants its socket's folder searchable by all
 export SLURM_CONF=$dir/slurm.conf
 munge_pid=
 slurm_pids=()
+slurm_names=(slurmctld slurmd)   # as slurm_pids starts them
 command_pid=
 
 # stop PID...: TERM, then KILL after 5 s, each in turn.
@@ -71,10 +72,13 @@ logs() {
   for log in "$dir"/*.log; do echo "--- $log"; tail -20 "$log"; done >&2
 }
 
-# The daemons' last error, for the one line that says why the cluster did not start.
-last_error() {
-  grep -h 'error:' "$dir"/slurmd.out.log "$dir"/slurmctld.out.log "$dir"/munged.log 2>/dev/null |
-    tail -1 | sed 's/^\[[^]]*\] //'
+# Why the last try did not come up, for the one line that says so: the daemon that
+# stopped and its last error, or the wait that ran out.
+why_not_up() {
+  local error
+  [ -n "$stopped" ] || { echo "the node was not idle after 30 s"; return; }
+  error=$(cat "$dir/$stopped".*log 2>/dev/null | grep 'error:' | tail -1 | sed 's/^\[[^]]*\] //')
+  echo "$stopped stopped${error:+: $error}"
 }
 
 # A loopback port that refuses connections, so nothing listens on it.
@@ -86,14 +90,20 @@ free_port() {
   done
 }
 
-# Waits until the node takes jobs; fails when a daemon has stopped or after 30 s.
+# Waits until the node takes jobs; fails when a daemon has stopped (its name in
+# stopped) or after 30 s.
+stopped=
 up() {
-  local pid
+  local i
   for _ in $(seq 300); do
-    for pid in "$munge_pid" "${slurm_pids[@]}"; do kill -0 "$pid" 2>/dev/null || return 1; done
+    kill -0 "$munge_pid" 2>/dev/null || { stopped=munged; return 1; }
+    for i in "${!slurm_pids[@]}"; do
+      kill -0 "${slurm_pids[$i]}" 2>/dev/null || { stopped=${slurm_names[$i]}; return 1; }
+    done
     [ "$(sinfo --noheader --Node --format=%t 2>/dev/null)" = idle ] && return 0
     sleep 0.1
   done
+  stopped=
   return 1
 }
 
@@ -162,8 +172,8 @@ for attempt in 1 2 3; do
   stop_slurm
   kill -0 "$munge_pid" 2>/dev/null || { echo "with_slurm.sh: cannot start: munged has stopped"; exit 1; }
   if [ "$attempt" -eq 3 ]; then
-    echo "with_slurm.sh: cannot start: the one-node Slurm did not come up in 3 tries" \
-         "($(last_error)); its logs are above"
+    echo "with_slurm.sh: cannot start: the one-node Slurm did not come up in 3 tries:" \
+         "$(why_not_up); the daemons' logs are above"
     exit 1
   fi
 done

@@ -18,7 +18,8 @@ tail -1 "$log.out"
 # compiler was given it, so bare with -g (raise_degree.cpp:56), or with its folders; a
 # frame without line information names its object (in .../curvepoint.mex).
 our_files() {
-  (cd "$root" && { git ls-files kernel host plugins 2>/dev/null || find kernel host plugins -type f; }) |
+  (cd "$root" && { git ls-files --cached --others --exclude-standard kernel host plugins 2>/dev/null ||
+      find kernel host plugins -type f; }) |
     sed -nE 's|.*/||; /\.(cpp|h)$/p' | sort -u
 }
 names=$(our_files | sed 's/\./\\./g' | paste -sd '|')
