@@ -62,20 +62,12 @@ function [passed, failed] = run_file (file)
   endif
 endfunction
 
-% Ends the processes of the parallel package that a failing test left running. Left for
-% Octave's exit, the package's exit handler stops them reading freed memory, and now and
-% then hangs in a futex wait.
-function end_parallel_processes ()
-  if (exist ("parcellfun_set_nproc"))
-    parcellfun_set_nproc (0);
-  endif
-endfunction
-
 args = argv ();
 toolbox = make_absolute_filename (args{1});
 root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));
 addpath (toolbox);
 addpath (fullfile (root, "toolbox"), "-end");  % the m-file helpers, behind the plug-ins
+addpath (fullfile (root, "tests", "host"), "-end");  % end_parallel_processes
 passed = 0;
 failed = 0;
 for file = test_files (args, root)'

@@ -113,6 +113,7 @@ function ok = facts_from_the_tree (root)
 endfunction
 
 root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));
+addpath (fullfile (root, "tests", "host"), "-end");  % end_parallel_processes
 P = [0 1 3 4 5; 0 2 3 1 0];
 K = [0 0 0 1 2 3 3 3];
 plugins = {"curvepoint", "curvediff", "curverefine", "curveraise"};
@@ -142,6 +143,7 @@ for i = 1:rows (checks)
     ok = false;
     printf ("  %s\n", err.message);
   end_try_catch
+  end_parallel_processes ();  % those a failing test or demo left
   printf ("%-48s %s\n", checks{i, 1}, {"FAILED", "ok"}{ok + 1});
   passed += ok;
   failed += ! ok;
