@@ -38,7 +38,7 @@ function [passed, failed] = run_file (file)
     fclose (fid);
     text = fileread (log);
     delete (log);
-    end_parallel_processes ();
+    left = end_parallel_processes ();
   end_unwind_protect
   printf ("%s", text);
   % In quiet mode test prints a block only when it fails (or skips itself).
@@ -47,6 +47,9 @@ function [passed, failed] = run_file (file)
   printf ("%-28s %d of %d passed\n", [name ext], n, nmax);
   passed = n;
   failed = nmax - n;
+  if (left > 0)
+    printf ("%-28s ended %d processes of the parallel package left running\n", "", left);
+  endif
   if (shared > 0)
     printf ("%-28s %d %%!shared blocks failed\n", "", shared);
     failed += shared;
