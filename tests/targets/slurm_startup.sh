@@ -5,8 +5,8 @@
 # says to run make test as root; as root where /sys/fs/cgroup holds no cgroup file
 # system (an empty one in a mount namespace of this test's own) it skips naming it; as
 # root where slurmd does not come up (a slurmd on PATH that fails) it fails with one
-# "cannot start" line naming slurmd's error. The last two need root; as another user
-# only the first runs.
+# "cannot start" line naming slurmd's error. The last two need root, the last also
+# cgroups; as another user only the first runs.
 set -u
 root=$1
 script=$root/scripts/with_slurm.sh
@@ -41,9 +41,13 @@ fi
 expect "as nobody" 77 '^with_slurm\.sh: skipped: needs root .*run make test as root$' \
   setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups -- \
   bash "$script" "${ran[@]}"
-expect "as root without cgroups" 77 '^with_slurm\.sh: skipped: no cgroup file system at /sys/fs/cgroup' \
-  unshare --mount --propagation private -- \
-  sh -c 'mount -t tmpfs none /sys/fs/cgroup && exec bash "$@"' sh "$script" "${ran[@]}"
+if unshare --mount --propagation private -- mount -t tmpfs none /sys/fs/cgroup 2>/dev/null; then
+  expect "as root without cgroups" 77 '^with_slurm\.sh: skipped: no cgroup file system at /sys/fs/cgroup' \
+    unshare --mount --propagation private -- \
+    sh -c 'mount -t tmpfs none /sys/fs/cgroup && exec bash "$@"' sh "$script" "${ran[@]}"
+else
+  echo "as root without cgroups: not run here, where no mount namespace of its own can be made"
+fi
 
 # A slurmd that reports an error and stops, but for the hardware line (-C).
 mkdir "$work/bin"
@@ -54,7 +58,12 @@ echo "slurmd: error: planted: slurmd does not start" >&2
 exit 1
 EOF
 chmod 755 "$work/bin/slurmd"
-expect "as root with a slurmd that stops" 1 \
-  '^with_slurm\.sh: cannot start: .*slurmd: error: planted: slurmd does not start' \
-  env PATH="$work/bin:$PATH" bash "$script" "${ran[@]}"
+failing_slurmd=(env PATH="$work/bin:$PATH" bash "$script" "${ran[@]}")
+if "${failing_slurmd[@]}" 2>&1 | grep -q '^with_slurm\.sh: skipped: no cgroup'; then
+  echo "as root with a slurmd that stops: not run here, where with_slurm.sh skips for want of cgroups"
+else
+  expect "as root with a slurmd that stops" 1 \
+    '^with_slurm\.sh: cannot start: .*slurmd: error: planted: slurmd does not start' \
+    "${failing_slurmd[@]}"
+fi
 exit "$failed"
