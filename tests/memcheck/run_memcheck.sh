@@ -14,9 +14,10 @@ valgrind --tool=memcheck --leak-check=full --num-callers=40 --log-file="$log" \
   >"$log.out" 2>&1
 tail -1 "$log.out"
 
-# A frame is ours when it names one of our source files: valgrind prints the file as the
-# compiler was given it, so bare with -g (raise_degree.cpp:56), or with its folders; a
-# frame without line information names its object (in .../curvepoint.mex).
+# A frame is ours when it names one of our source files (those git knows under kernel/,
+# host/ and plugins/, else those found there): valgrind prints the file's bare name
+# (raise_degree.cpp:56), or with folders under --fullpath-after; a frame without line
+# information names its object (in .../curvepoint.mex).
 our_files() {
   (cd "$root" && { git ls-files --cached --others --exclude-standard kernel host plugins 2>/dev/null ||
       find kernel host plugins -type f; }) |
@@ -44,10 +45,16 @@ for kind in "Invalid read" "Invalid write" "uninitialised" "definitely lost" "In
   n=$(count "$kind")
   total=$(grep -c "$kind" "$log")
   printf '%-16s %d in our code (%d in all)\n' "$kind" "$n" "$total"
-  if [ "$n" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)) found+=("$kind"); fi
+  if [ "$n" -eq 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    found+=("$kind")
+  fi
 done
 if [ ${#found[@]} -gt 0 ]; then
-  echo "memcheck: found in our code: $(IFS=,; echo "${found[*]}" | sed 's/,/, /g'); see $log"
+  printf -v kinds '%s, ' "${found[@]}"
+  echo "memcheck: found in our code: ${kinds%, }; see $log"
 fi
 if ! grep -q 'host tests: [0-9]* passed, 0 failed' "$log.out"; then
   echo "host tests failed under valgrind; see $log.out"
