@@ -5,11 +5,13 @@
 # takes them). Counts the invalid reads and writes, uses of uninitialised values, invalid
 # frees and definite leaks whose stack passes through our code, and prints "memcheck: N
 # passed, M failed" (one check per kind). Octave's own findings are listed as a count only.
+# Octave unloads the plug-ins before valgrind's leak check: --keep-debuginfo keeps their
+# symbols, else a leak's frames in them print as ??? and cannot be told ours.
 set -u
 toolbox=$1 log=$2
 shift 2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-valgrind --tool=memcheck --leak-check=full --num-callers=40 --log-file="$log" \
+valgrind --tool=memcheck --leak-check=full --keep-debuginfo=yes --num-callers=40 --log-file="$log" \
   octave-cli --norc --no-history --quiet "$root/tests/host/run_host_tests.m" "$toolbox" "$@" \
   >"$log.out" 2>&1
 tail -1 "$log.out"
