@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # run_memcheck.sh TOOLBOX_DIR LOG [NAME | FILE]: the host tests once under valgrind's
 # memcheck (with NAME or FILE, those of that file alone, as tests/host/run_host_tests.m
-# takes them). Counts the invalid reads and writes, uses of uninitialised values, invalid
-# frees and definite leaks whose stack passes through our code, and prints "memcheck: N
-# passed, M failed" (one check per kind). Octave's own findings are listed as a count only.
+# takes them). Counts the invalid reads and writes, uses of uninitialised values and
+# invalid frees whose stack passes through our code and the definite leaks of blocks our
+# code allocated, and prints "memcheck: N passed, M failed" (one check per kind).
+# Octave's own findings are listed as a count only.
 # Octave unloads the plug-ins before valgrind's leak check: --keep-debuginfo keeps their
 # symbols, else a leak's frames in them print as ??? and cannot be told ours.
 set -u
@@ -33,13 +34,17 @@ if [ -z "$names" ]; then
 fi
 ours="[(/]($names):[0-9]+\)|\.mex\)"
 
-# One valgrind record per paragraph; ours when a frame is.
+# One valgrind record per paragraph. An error is ours when a frame is; a leak when our
+# code allocated the block: a frame of ours comes before any of Octave's libraries on
+# its allocation stack. (A block that Octave allocates for a call of ours is Octave's to
+# release: it frees what a plug-in takes with mxMalloc or mxCreate* when the call ends.)
 count() {
   awk -v kind="$1" -v ours="$ours" '
     { sub(/^==[0-9]+== ?/, "") }
-    /^$/ { if (hit && mine) n++; hit = 0; mine = 0; next }
-    $0 ~ kind { hit = 1 }
-    $0 ~ ours { mine = 1 }
+    /^$/ { if (hit && mine) n++; hit = 0; mine = 0; octave = 0; next }
+    $0 ~ kind { hit = 1; leak = kind ~ /lost/ }
+    $0 ~ ours && !(leak && octave) { mine = 1 }
+    /\(in [^)]*\/liboct[a-z]*\.so/ { octave = 1 }
     END { if (hit && mine) n++; print n + 0 }' "$log"
 }
 passed=0 failed=0 found=()
