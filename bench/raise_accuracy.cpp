@@ -18,20 +18,11 @@
 #include "plugins/curveraise/elevation_sweep.h"
 #include "plugins/curveraise/raise_degree.h"
 #include "plugins/curveraise/stable_raise.h"
+#include "tests/support/random.h"
 
 namespace {
 
-struct Random {  // splitmix64: the same curves on every run
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-};
+using splitmix::Random;  // the same curves on every run
 
 struct Curve {
   int d, dim, nc;

@@ -23,9 +23,6 @@ double largest_magnitude(const double* P, std::size_t count) {
   return m;
 }
 
-// The promise in units of eps max|P|.
-double promise(int d, int t) { return kPromiseFactor * (d + t); }
-
 // Whether the sweep may be tried: its binomials exact, its points finite and in range.
 // Written so that NaN fails it.
 bool sweep_allowed(int d, int t, double scale) {
@@ -50,11 +47,11 @@ int raise_chosen(int d, const double* P, int dim, int nc, const double* K, int t
                  double* Q, double* Kh) {
   if (sweep_allowed(d, t, scale)) {
     // 12 + min(d, t) <= 12 + (d + t) / 2 <= kPromiseFactor (d + t) once d + t >= 1.
-    static_assert(kNoRemovalBound(1, 0) <= kPromiseFactor, "the bound above the promise");
+    static_assert(kNoRemovalBound(1, 0) <= accuracy_promise(1, 0), "the bound above the promise");
     if (sweep_removes_nothing(d, nc, K)) return elevation_sweep(d, P, dim, nc, K, t, Q, Kh);
+    const double promise = accuracy_promise(d, t);
     int nh = 0;
-    if (certified_sweep(d, P, dim, nc, K, t, promise(d, t), &nh, Q, Kh) <= promise(d, t))
-      return nh;
+    if (certified_sweep(d, P, dim, nc, K, t, promise, &nh, Q, Kh) <= promise) return nh;
   }
   return stable_raise(d, P, dim, nc, K, t, Q, Kh);
 }
@@ -81,8 +78,8 @@ int raise_scaled(int d, const double* P, int dim, int nc, const double* K, int t
 RaisePath raise_path(int d, const double* P, int dim, int nc, const double* K, int t) {
   const double scale = largest_magnitude(P, static_cast<std::size_t>(dim) * nc);
   if (!sweep_allowed(d, t, scale)) return RaisePath::Stable;
-  return sweep_estimate(d, nc, K, t, promise(d, t)) <= promise(d, t) ? RaisePath::Sweep
-                                                                     : RaisePath::Stable;
+  const double promise = accuracy_promise(d, t);
+  return sweep_estimate(d, nc, K, t, promise) <= promise ? RaisePath::Sweep : RaisePath::Stable;
 }
 
 int raise_degree(int d, const double* P, int dim, int nc, const double* K, int nk, int t,

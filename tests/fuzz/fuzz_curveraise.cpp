@@ -77,7 +77,7 @@ void check_on_curve(const fuzz::Input& input, const standin::Call& call) {
   if (input.nlhs == 2 && standin::values(call.slots[1].get()) != Kh)
     fuzz::fail("the knots are not the given ones with every value t more times");
   if (dim == 0) return;
-  const double bound = kPromiseFactor * (d + t) * kEpsilon * largest + kSubnormalTerm;
+  const double bound = promised_distance(d, t, largest);
   const double lo = K[d];
   const double hi = K[nc];
   std::vector<double> U;

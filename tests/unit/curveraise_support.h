@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // What curveraise's unit tests share: the worker called in exactly the room the entry gives,
-// the distance between two curves, the accuracy promise, and random clamped curves from a
-// generator whose sequence is fixed (splitmix64, and no library distribution), so that
-// results recorded once stay comparable bit for bit.
+// the distance between two curves, the accuracy promise, and random clamped curves from the
+// tests' one generator (support/random.h), so that results recorded once stay comparable
+// bit for bit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "standin_host.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
+#include "support/random.h"
 
 namespace raise_test {
 
@@ -120,19 +121,9 @@ inline double distance(const fixture::Curve& c, int t, const Result& r) {
   return static_cast<double>(largest_gap(c, t, r) / (kEpsilon * largest_entry(c.P)));
 }
 
-inline double promise(const fixture::Curve& c, int t) { return kPromiseFactor * (c.d + t); }
+inline double promise(const fixture::Curve& c, int t) { return accuracy_promise(c.d, t); }
 
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }  // [0, 1)
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-};
+using splitmix::Random;
 
 enum class Gaps { Random, ClosePair, Decades, Even };
 
