@@ -46,16 +46,14 @@ struct Classes {
 // Interior run r (1 .. s) is of class (r - 1) % classes.
 inline int class_of(int r, int classes) { return (r - 1) % classes; }
 
-// The base lacks interior run r's new copy  <=>  one class, or r of the base's class.
-inline bool base_lacks(const Classes& base, int r) {
-  return base.count == 1 || class_of(r, base.count) == base.cls;
-}
+// The base lacks interior run r's new copy  <=>  r is of the base's class (with one class,
+// every run is of class 0).
+inline bool base_lacks(const Classes& base, int r) { return class_of(r, base.count) == base.cls; }
 
-// How many of the interior runs 1 .. r (r >= 0) the base holds with their new copy: none
-// with one class, else all but those of class cls, the runs 1 + cls + k * count <= r, of
-// which there are (r + count - 1 - cls) / count (none for r <= cls).
+// How many of the interior runs 1 .. r (r >= 0) the base holds with their new copy: all but
+// those of class cls, the runs 1 + cls + k * count <= r, of which there are (r + count - 1 -
+// cls) / count (none for r <= cls; all r with one class).
 inline int refined_up_to(const Classes& base, int r) {
-  if (base.count == 1) return 0;
   return r - (r + base.count - 1 - base.cls) / base.count;
 }
 
