@@ -57,7 +57,7 @@ int raise_chosen(int d, const double* P, int dim, int nc, const double* K, int t
 }
 
 // The method chosen (or the stable method) run on P times 2^shift, the result scaled back and
-// kept within +-scale; the end points are P's own, as on every path.
+// kept within +-scale.
 int raise_scaled(int d, const double* P, int dim, int nc, const double* K, int t, double scale,
                  int shift, bool stable, double* Q, double* Kh) {
   const std::size_t count = static_cast<std::size_t>(dim) * nc;
@@ -68,8 +68,6 @@ int raise_scaled(int d, const double* P, int dim, int nc, const double* K, int t
   mxFree(S);
   const std::size_t out = static_cast<std::size_t>(dim) * (nh + 1);
   for (std::size_t i = 0; i < out; ++i) Q[i] = std::clamp(std::ldexp(Q[i], -shift), -scale, scale);
-  std::copy(P, P + dim, Q);
-  std::copy(P + count - dim, P + count, Q + out - dim);
   return nh;
 }
 
@@ -93,5 +91,11 @@ int raise_degree(int d, const double* P, int dim, int nc, const double* K, int n
     *nh = raise_scaled(d, P, dim, nc, K, t, scale, kSmallShift, false, Q, Kh);
   else
     *nh = raise_chosen(d, P, dim, nc, K, t, scale, Q, Kh);
+  // The end points are P's own on every path: the sweep forms its last as 0 + 1 P[n], which
+  // is P[n] but for the sign of a zero, and a scaled result may round in the subnormal range.
+  const std::size_t count = static_cast<std::size_t>(dim) * nc;
+  const std::size_t out = static_cast<std::size_t>(dim) * (*nh + 1);
+  std::copy(P, P + dim, Q);
+  std::copy(P + count - dim, P + count, Q + out - dim);
   return 0;
 }
