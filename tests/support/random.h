@@ -22,6 +22,8 @@ struct Random {
   double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
   // In [0, n), for n >= 1.
   int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+  // In [low, high].
+  int from(int low, int high) { return low + below(high - low + 1); }
 };
 
 }  // namespace splitmix
