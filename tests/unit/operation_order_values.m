@@ -362,8 +362,8 @@ function published_search()
       end
       below = below + (off_the_curve(low, [zeros(1, low + 1), inner, ones(1, low + 1)], t) > 1e-8);
     end
-    printf('t = %d: from degree %d (2t + %d), off by up to %.3g there; %d of 750 random knot vectors below it\n', ...
-           t, d, d - 2 * t, worst, below);
+    fprintf(['t = %d: from degree %d (2t + %d), off by up to %.3g there; ', ...
+             '%d of 750 random knot vectors below it\n'], t, d, d - 2 * t, worst, below);
   end
 end
 
