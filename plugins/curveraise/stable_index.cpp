@@ -21,23 +21,13 @@ void next_runs(int runs, int* first, int* last) {
   }
 }
 
-void reached_runs(int q, int v, const Runs& runs, int* lo, int* hi) {
-  const int reach = q - runs.copies(v);
-  *lo = v;
-  for (int held = 0; *lo > 1 && held + runs.copies(*lo - 1) <= reach; --*lo)
-    held += runs.copies(*lo - 1);
-  *hi = v;
-  for (int held = 0; *hi < runs.count - 2 && held + runs.copies(*hi + 1) <= reach; ++*hi)
-    held += runs.copies(*hi + 1);
-}
-
 Stretch stretch_around(int q, int v, int lo, int hi, const Runs& runs, const Classes& base) {
   int inserted = 0;
   int below = 0;  // of them below v
   int low = v;    // the lowest and the highest run inserted
   int high = v;
-  for (int r = lo; r <= hi; ++r) {
-    if (r == v || !base_lacks(base, r)) continue;
+  for (int r = first_lacked(base, lo); r <= hi; r += base.count) {
+    if (r == v) continue;
     if (inserted == 0) low = r;
     high = r;
     below += r < v;

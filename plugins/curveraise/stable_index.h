@@ -47,13 +47,22 @@ struct Classes {
 inline int class_of(int r, int classes) { return (r - 1) % classes; }
 
 // The base lacks interior run r's new copy  <=>  r is of the base's class (with one class,
-// every run is of class 0).
-inline bool base_lacks(const Classes& base, int r) { return class_of(r, base.count) == base.cls; }
+// every run is of class 0: said first, to spare the division).
+inline bool base_lacks(const Classes& base, int r) {
+  return base.count == 1 || class_of(r, base.count) == base.cls;
+}
+
+// The first run r >= from the base lacks: r = cls + 1 (mod count). The next is r + count.
+inline int first_lacked(const Classes& base, int from) {
+  const int m = base.count;
+  return from + ((base.cls + 1 - from) % m + m) % m;
+}
 
 // How many of the interior runs 1 .. r (r >= 0) the base holds with their new copy: all but
 // those of class cls, the runs 1 + cls + k * count <= r, of which there are (r + count - 1 -
-// cls) / count (none for r <= cls; all r with one class).
+// cls) / count (none for r <= cls; all r with one class, said first to spare the division).
 inline int refined_up_to(const Classes& base, int r) {
+  if (base.count == 1) return 0;
   return r - (r + base.count - 1 - base.cls) / base.count;
 }
 
@@ -93,7 +102,16 @@ struct Reach {
 // new copy only where they take more than the copies(r) - 1 it had before:
 //   run r < v is needed  <=>  (copies of runs r + 1 .. v - 1) + copies(r) <= reach,
 // and likewise above. The end runs are no interior values: they gain no copy in tau*.
-void reached_runs(int q, int v, const Runs& runs, int* lo, int* hi);
+// Inline: it runs once for every interior value of every step.
+inline void reached_runs(int q, int v, const Runs& runs, int* lo, int* hi) {
+  const int reach = q - runs.copies(v);
+  *lo = v;
+  for (int held = 0; *lo > 1 && held + runs.copies(*lo - 1) <= reach; --*lo)
+    held += runs.copies(*lo - 1);
+  *hi = v;
+  for (int held = 0; *hi < runs.count - 2 && held + runs.copies(*hi + 1) <= reach; ++*hi)
+    held += runs.copies(*hi + 1);
+}
 
 // v's chain where it needs runs the base lacks: the base's points first .. last, a curve
 // of degree q on the base's knots K[first .. last + q + 1], refined at the values of the

@@ -76,8 +76,8 @@ Chain refine_around(int q, const double* tau_prime, int v, int lo, int hi, const
   if (stretch.inserted == 0)
     return {base.points, chain_offset(runs, v, last_at(runs, base.classes, v))};
   int inserted = 0;
-  for (int r = lo; r <= hi; ++r)
-    if (r != v && base_lacks(base.classes, r)) room.values[inserted++] = tau_prime[runs.first[r]];
+  for (int r = first_lacked(base.classes, lo); r <= hi; r += base.classes.count)
+    if (r != v) room.values[inserted++] = tau_prime[runs.first[r]];
   const int A = stretch.first;
   const int B = stretch.last;
   [[maybe_unused]] const int points = B - A + 1 + inserted;

@@ -281,9 +281,9 @@ TEST(CurveraiseIndex, EveryChainPointStandsWhereItsOffsetSays) {
           ASSERT_LT(B + q + 1, static_cast<int>(base.size()));
           curve = slice(base, A, B + q + 2 - A);
           Knots inserted;
-          for (int r = lo; r <= hi; ++r)
-            if (r != v && base_lacks(classes, r)) inserted.push_back(r);
-          EXPECT_EQ(static_cast<int>(inserted.size()), stretch.inserted);
+          for (int r = lo; r <= hi; ++r)  // the runs of v's class: none has a new copy
+            if (r != v && (m == 1 || (r - 1) % m == classes.cls)) inserted.push_back(r);
+          ASSERT_EQ(static_cast<int>(inserted.size()), stretch.inserted);
           EXPECT_EQ(std::count_if(inserted.begin(), inserted.end(), [v](double r) { return r < v; }),
                     stretch.below);
           // Knot insertion takes values within the stretch's range [K[A + q], K[B + 1]].
