@@ -212,12 +212,14 @@ void remove_knots(const Alg& w, const Sweep& s) {
         w.blend(w.q(i), alf, w.q(i), w.q(i - 1));
         w.stored(w.q(i));
       }
+      // The published sweep guards this blend with j >= lbz, which always holds: i + j =
+      // first + last = 2 kind - 2 throughout, so j - i > tr >= 1 gives j >= kind > ph >= lbz.
       // Knot j - tr (<= last - tr = kind - 1, so already written) is the one this removal
       // step inverts against. The published sweep reads it only up to kind - ph + oldr and
       // takes Kh[kind - 1] above, as if the t + mul copies of ua's left neighbour reached
       // that far; where ua has two or more copies more than that neighbour it blends
-      // with the wrong knot and leaves the curve. Reading the knot itself gives the same
-      // bits wherever the shortcut holds.
+      // with the wrong knot, and where that blend reaches Q it leaves the curve. Reading
+      // the knot itself gives the same bits wherever the shortcut holds.
       const double gam = (s.ub - w.kh(j - tr)) / den;
       w.blend(w.e(kj), gam, w.e(kj), w.e(kj + 1));
       ++i;
