@@ -365,9 +365,35 @@ end
 %!test
 %! warning ("off", "curvepoint:column", "local");
 %! assert (isequal (curveslurm (base, 4, @curvepoint, d, P, K, U'), curvepoint (d, P, K, U')));
+%! curveslurm (struct ("folder", base, "wait", false), 4, @curvepoint, d, P, K, U');
+%! assert (isequal (ans, curvepoint (d, P, K, U')));  % without an output variable too
 %! assert (! exist (base, "file"));
-%!error <Four inputs required> curveslurm (tempname (), 2, @curvepoint, d, P, K)
-%!error <One output required> [R, S] = curveslurm (tempname (), 2, @curvepoint, d, P, K, U)
+
+% A wrong number of the plug-in's inputs (one short, one over) or results (one over its
+% most) is the plug-in's own count error, its message and its empty identifier; no job.
+%!function err = count_error (f, nout, varargin)
+%!  err = [];
+%!  try
+%!    out = cell (1, nout);
+%!    [out{:}] = f (varargin{:});
+%!  catch err
+%!  end_try_catch
+%!endfunction
+%!test
+%! calls = {@curvepoint, {d, P, K, U}, 1; @curvediff, {d, P, K}, 2; ...
+%!          @curverefine, {d, P, K, [0.5 1]}, 2; @curveraise, {d, P, K, 1}, 2};
+%! for i = 1:rows (calls)
+%!   [plugin, args, most] = calls{i, :};
+%!   wrong = {args(1:end - 1), 1; [args, {1}], 1; args, most + 1};
+%!   for j = 1:rows (wrong)
+%!     [given, nout] = wrong{j, :};
+%!     err = count_error (@curveslurm, nout, base, 2, plugin, given{:});
+%!     expected = count_error (plugin, nout, given{:});
+%!     assert ({i, j, err.identifier, err.message}, ...
+%!             {i, j, expected.identifier, expected.message});
+%!   endfor
+%! endfor
+%! assert (! exist (base, "file"));
 
 % A submission that sbatch refuses (here: an empty slurm.conf, which it rejects at once
 % and which keeps it from looking for a cluster) comes back with what sbatch said, and
