@@ -167,6 +167,7 @@ failed = 0;
 base = tempname ();
 mkdir (base);
 base = canonicalize_file_name (base);
+start = pwd ();
 cd (base);  % where a command that a folder's name slipped into the shell would write
 record = fullfile (base, "sbatch.call");
 setenv ("CURVE_STANDIN_CALL", record);
@@ -196,6 +197,7 @@ check ("held, read later, a task the plug-in rejects, the task run again", @() .
        held (base, d, Pall, K, X));
 check ("sbatch refuses the job", @() refused (base, d, P, K, U));
 
+cd (start);
 rmdir (base, "s");
 printf ("slurm stand-in: %d passed, %d failed\n", passed, failed);
 exit (failed > 0);
