@@ -5,9 +5,11 @@
 
 function check(name, test)
   global passed failed
+  start = tic ();
   try
     test();
     passed += 1;
+    printf ("%5.1f s  %s\n", toc (start), name);
   catch err
     failed += 1;
     printf ("FAILED %s: %s\n", name, err.message);
