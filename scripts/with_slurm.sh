@@ -109,6 +109,11 @@ ReturnToService=2
 # Finished jobs stay listed 4 s, so that sbatch --wait asks every 2 s (else after 2, 10
 # and 42 s, then every 32 s).
 MinJobAge=4
+# A client gives up on a controller that is gone after some seconds (the default, 10,
+# makes it 18 s); a job array has at most 64 tasks, so that the slurm test reaches the
+# limit.
+MessageTimeout=3
+MaxArraySize=65
 NodeName=curvenode NodeAddr=127.0.0.1 $hardware State=UNKNOWN
 PartitionName=curves Nodes=ALL Default=YES MaxTime=INFINITE State=UP
 CONF

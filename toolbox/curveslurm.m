@@ -305,7 +305,7 @@ function [folder, id] = submit_job(job, name, at, most, args, pieces)
   write_whole(fullfile(folder, 'curve_task.m'), ...
               fileread(fullfile(fileparts(mfilename('fullpath')), 'private', 'curve_task.m')));
   write_whole(fullfile(folder, 'job.sh'), job_script());
-  id = submit(job, folder, data.token, sprintf('1-%d', tasks));
+  id = submit(job, folder, data.token, sprintf('1-%d', tasks), {});
 end
 
 % After an error or an interrupt before the job was submitted (no submission.mat): removes
@@ -416,8 +416,9 @@ function restore = private_files()
 end
 
 % Submits the job's tasks given by array (1-N, or a list for a rerun) from folder, and
-% records the job id there (submission.mat). An error has what sbatch said.
-function id = submit(job, folder, token, array)
+% records there (submission.mat) the job ids to ask the scheduler about: this one's, and
+% earlier ones whose tasks still run (a rerun's). An error has what sbatch said.
+function [id, ids] = submit(job, folder, token, array, earlier)
   output = [strrep(folder, '%', '%%') '/task_%a.log'];  % %% is Slurm's own %
   words = [{'sbatch', '--parsable'}, job.sbatch(:)', ...
            {['--array=' array], ['--output=' output], 'job.sh'}];
@@ -430,8 +431,9 @@ function id = submit(job, folder, token, array)
           status, strtrim(output));
   end
   id = id{1};
+  ids = strjoin([{id}, earlier], ',');
   try
-    save_whole(fullfile(folder, 'submission.mat'), struct('token', token, 'id', id));
+    save_whole(fullfile(folder, 'submission.mat'), struct('token', token, 'id', ids));
   catch err
     shell(['scancel ' id]);  % a job whose folder cannot say which it is does not run
     rethrow(err);
@@ -473,7 +475,7 @@ function wait_for(folder, id, tasks, timeout)
             'it later'], id, timeout, tasks - missing_results(folder, 1:tasks), tasks, folder);
     end
     pause(nap);
-    nap = min(1, 2 * nap);
+    nap = min([5, max(0.25, elapsed / 100), 2 * nap]);  % a result seen within 1% of the wait
   end
 end
 
@@ -483,8 +485,9 @@ function count = missing_results(folder, tasks)
                                  'UniformOutput', false), names));
 end
 
-% What the scheduler says of job id: ok false when it does not answer (said: its words);
-% active, the tasks it has queued or running; states, each listed task's state.
+% What the scheduler says of the jobs ids (an id, or ids joined by commas): ok false when
+% it does not answer (said: its words); active, the tasks it has queued or running in any
+% of them; states, each listed task's state (an active one first).
 function [ok, active, said, states] = ask_scheduler(id)
   [ok, active, said, states] = deal(false, [], 'no job id', containers.Map('KeyType', ...
                                     'double', 'ValueType', 'char'));
@@ -495,13 +498,19 @@ function [ok, active, said, states] = ask_scheduler(id)
                           '--jobs=' id ' 2>&1']);
   said = strtrim(said);
   listed = regexp(said, '^(\d+) (\w+)$', 'tokens', 'lineanchors');
-  for i = 1:numel(listed)
-    states(str2double(listed{i}{1})) = listed{i}{2};
-  end
   ended = {'COMPLETED', 'CANCELLED', 'FAILED', 'TIMEOUT', 'OUT_OF_MEMORY', 'NODE_FAIL', ...
            'PREEMPTED', 'BOOT_FAIL', 'DEADLINE'};
-  keys = cell2mat(states.keys());
-  active = keys(~ismember(states.values(), ended));
+  for i = 1:numel(listed)
+    [task, state] = deal(str2double(listed{i}{1}), listed{i}{2});
+    running = ~ismember(state, ended);
+    if running
+      active(end + 1) = task;
+    end
+    if running || ~isKey(states, task)
+      states(task) = state;
+    end
+  end
+  active = unique(active);
   % A job that has ended and been forgotten is an invalid id to the scheduler.
   ok = status == 0 || ~isempty(regexp(said, 'Invalid job id', 'once'));
 end
@@ -512,23 +521,34 @@ end
 function varargout = rerun(job, nout)
   folder = read_folder(job.folder);
   data = read_job(folder);
-  [~, active] = ask_scheduler(last_submission(folder, data));
-  redo = setdiff(find(~good_results(folder, data)), active);
   id = last_submission(folder, data);
+  [ok, active, said] = ask_scheduler(id);
+  if ~ok && ~isempty(id)
+    error('curveslurm:scheduler', ['curveslurm: the scheduler does not answer about job ' ...
+          '%s (squeue: %s), so which of its tasks still run is not known: rerun once it ' ...
+          'answers'], id, said);
+  end
+  redo = setdiff(find(~good_results(folder, data)), active);
   if ~isempty(redo)
     for k = redo
       remove_file(fullfile(folder, sprintf('result_%d.mat', k)));
       remove_file(fullfile(folder, sprintf('task_%d.log', k)));
     end
     restore = private_files();
-    id = submit(job, folder, data.token, array_list(redo));
+    earlier = {id};
+    if isempty(active)
+      earlier = {};  % none of its tasks runs on
+    end
+    [id, ids] = submit(job, folder, data.token, array_list(redo), earlier);
+  else
+    ids = id;
   end
   if ~job.wait
     varargout{1} = id;
     return
   end
   if ~isempty(redo) || ~isempty(active)
-    wait_for(folder, id, data.tasks, job.timeout);
+    wait_for(folder, ids, data.tasks, job.timeout);
   end
   [varargout{1:nout}] = gather(folder, nout, job.keep);
 end
@@ -694,7 +714,7 @@ function names = folder_entries(folder)
   if exist('OCTAVE_VERSION', 'builtin')
     names = readdir(folder)';
   else
-    names = cellstr(char(java.io.File(folder).list()))';
+    names = cell(java.io.File(folder).list())';
   end
   names = setdiff(names, {'.', '..', ''});
 end

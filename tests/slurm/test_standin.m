@@ -18,22 +18,6 @@ function [args, folder] = sbatch_call(record)
   args = args(2:end);
 end
 
-% The entries of a folder but . and ..; {} when there are none.
-function names = entries(folder)
-  names = {};
-  if (exist (folder, "dir"))
-    names = setdiff (readdir (folder)', {".", ".."});
-  endif
-  if (isempty (names))
-    names = {};
-  endif
-end
-
-% Whether text holds a match of pattern.
-function yes = has(text, pattern)
-  yes = ! isempty (regexp (text, pattern, "once"));
-end
-
 % Runs the job's tasks as the scheduler would, in its folder.
 function run_tasks(folder, tasks)
   for task = tasks
