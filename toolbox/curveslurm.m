@@ -36,9 +36,11 @@
 %   is found, then leaves its results, or the error that ended it, in
 %   result_<task>.mat; its output goes to task_<task>.log. The call then waits
 %   until every task has left its result, asking the scheduler now and then
-%   (squeue) whether the job still runs, reads the results (each checked to be
-%   this job's), joins them, and removes the job's files and the folder if it
-%   made it. Interrupted while it waits, the job runs on, and CURVESLURM(FOLDER)
+%   (squeue) whether the job still runs (once it has ended, results that are
+%   missing are looked for 30 s longer: a shared file system may show a file
+%   written on a node that late), reads the results (each checked to be this
+%   job's), joins them, and removes the job's files and the folder if it made
+%   it. Interrupted while it waits, the job runs on, and CURVESLURM(FOLDER)
 %   reads it later. sbatch hands this session's environment to the tasks, PATH
 %   with it: octave-cli (matlab) and the plug-ins must be found on the nodes
 %   where they are found here, in the same version.
@@ -55,7 +57,8 @@
 %              results when it has run;
 %     timeout  the seconds to wait for the job (default Inf); after them the
 %              job runs on and can be read later;
-%     keep     true to keep the job's files after a successful read;
+%     keep     true to keep the job's files after a successful read (given
+%              when the job is submitted, for its later reads too);
 %     rerun    true, with no other input: submit again the tasks of the job in
 %              FOLDER that failed or left no result and are no longer queued or
 %              running, with this call's sbatch options, then wait (unless wait
@@ -334,10 +337,10 @@ function [folder, made] = claim_folder(name)
   try
     check_owner(folder);
     [claimed, message] = mkdir(folder, 'claim');
-    if ~claimed || ~isempty(message)
-      if exist(fullfile(folder, 'claim'), 'dir')
-        message = 'it is claimed by another curveslurm call';
-      end
+    if exist(fullfile(folder, 'claim'), 'dir') && (~claimed || ~isempty(message))
+      error('curveslurm:folder', ['curveslurm: the folder %s is claimed by another ' ...
+            'curveslurm job: each job needs a new or empty folder'], folder);
+    elseif ~claimed
       error('curveslurm:folder', 'curveslurm: cannot claim the folder %s: %s', folder, ...
             message);
     end
@@ -450,11 +453,9 @@ function wait_for(folder, id, tasks, timeout)
   [nap, ask, every, answered, ended, silent] = deal(0.05, 0, 2, 0, Inf, false);
   while missing_results(folder, 1:tasks) > 0
     elapsed = toc(start);
-    if elapsed - ended >= 30 || (elapsed >= timeout && ended < Inf)
-      return  % gather names the tasks without a result
-    end
-    if elapsed >= ask && ended == Inf
+    if (elapsed >= ask || elapsed >= timeout) && ended == Inf
       [ok, active, said] = ask_scheduler(id);
+      elapsed = toc(start);  % squeue takes seconds to give up on a controller that is gone
       silent = ~ok;
       if ok
         answered = elapsed;
@@ -463,6 +464,9 @@ function wait_for(folder, id, tasks, timeout)
         ended = elapsed;
       end
       [ask, every] = deal(elapsed + every, min(30, 1.5 * every));
+    end
+    if ended < Inf && (elapsed - ended >= 30 || elapsed >= timeout)
+      return  % gather names the tasks without a result
     end
     if silent && (elapsed - answered >= 60 || elapsed >= timeout)
       error('curveslurm:scheduler', ['curveslurm: the scheduler has not answered about ' ...
