@@ -2,7 +2,7 @@
 # Thin wrapper around CMake. The real build is CMakeLists.txt.
 #   make         build the plug-ins for the installed Octave into build/toolbox
 #   make test    install what is missing (as root), build, run every test level
-#   make demo    install what is missing (as root), build, run the demo in octave-cli
+#   make demo    install what is missing (as root), build, run every demo in octave-cli
 #   make bench   time the plug-ins in the host, the workers in-process, SISL and SciPy beside them
 #   make package build the Octave package tarball into build/package
 #   make fuzz    run each fuzz target at length (FUZZ_TIME seconds, FUZZ_RUNS executions)
@@ -61,12 +61,23 @@ test: deps-test
 	$(MAKE) sanitize
 	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
-# The gallery, then the figure of each function's demo, into build/demo.
+# The gallery, then the figure of each function's demo, into build/demo as SVG, and each
+# as PNG beside it (the gallery 900 pixels wide, a demo 720, as the README shows them);
+# fails when one of them cannot run. Octave's gnuplot sets its encoding to UTF-8, which
+# gnuplot cannot map to a locale of another charset (it warns "iconv failed to convert
+# degree sign" for each figure): where the locale is not UTF-8, as with LANG unset, the
+# demo runs with LC_ALL=C.UTF-8.
 DEMOS := curvepoint curvediff curverefine curveraise surfacepoint curveparallel
+DEMO_DIR = $(CURDIR)/$(BUILD)/demo
+DEMO_LOCALE = $(if $(filter UTF-8,$(shell locale charmap 2>/dev/null)),,LC_ALL=C.UTF-8)
 demo: deps-demo
 	@$(MAKE) plugins
-	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(CURDIR)/$(BUILD)/demo')"
-	$(OCTAVE) doc/print_demos.m $(CURDIR)/$(BUILD)/toolbox $(CURDIR)/$(BUILD)/demo $(DEMOS)
+	$(DEMO_LOCALE) $(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/toolbox'); curvedemo('$(DEMO_DIR)')"
+	$(DEMO_LOCALE) $(OCTAVE) doc/print_demos.m $(CURDIR)/$(BUILD)/toolbox $(DEMO_DIR) $(DEMOS)
+	rsvg-convert -w 900 $(DEMO_DIR)/curves.svg -o $(DEMO_DIR)/curves.png
+	@for name in $(DEMOS); do \
+	  rsvg-convert -w 720 $(DEMO_DIR)/$$name.svg -o $(DEMO_DIR)/$$name.png || exit 1; \
+	done; echo "Pictures: $(DEMO_DIR)/*.png"
 
 # The fuzz tests of make test at length: each entry's fuzz target from its seed corpus,
 # for FUZZ_TIME seconds, or FUZZ_RUNS executions when given, each, one after the other.

@@ -89,6 +89,7 @@ const char* kind_name(Kind kind) {
     case Kind::Knots: return "knots";
     case Kind::NewKnots: return "newknots";
     case Kind::Column: return "column";
+    case Kind::ExtraKnots: return "extraknots";
   }
   return "unknown";
 }
@@ -219,4 +220,14 @@ void warn_unless_row(const char* fn, const HostMatrix& row, const char* name, co
   }
   // No line feed at the end: the host then says where the call came from.
   mexWarnMsgIdAndTxt(identifier(fn, Kind::Column).text, "%s", message);
+}
+
+void warn_of_extra_knots(const char* fn, const HostMatrix& K, int nc, int d, const char* hint) {
+  const long long used = static_cast<long long>(nc) + d + 1;
+  if (K.count <= used) return;
+  char message[512];
+  std::snprintf(message, sizeof message, "knot vector has %lld values, but %d control points of "
+                "degree %d use only the first %lld, K(1:%lld)%s",
+                static_cast<long long>(K.count), nc, d, used, used, hint);
+  mexWarnMsgIdAndTxt(identifier(fn, Kind::ExtraKnots).text, "%s", message);
 }

@@ -23,6 +23,7 @@ enum class Kind {
   Knots,      // the knot vector
   NewKnots,   // curverefine's new knots
   Column,     // the warning of a row argument given with several rows
+  ExtraKnots, // the warning of more knots than the curve uses
 };
 const char* kind_name(Kind kind);
 
@@ -119,3 +120,11 @@ int row_length(const HostMatrix& row);
 // user may turn the warning into an error, which ends the call there.
 void warn_unless_row(const char* fn, const HostMatrix& row, const char* name, const char* symbol,
                      const char* use);
+
+// A knot list longer than the nc + d + 1 knots the curve uses, whose rest no one reads:
+// says so through the host's warning routine, identifier "<fn>:extraknots", naming how
+// many there are and how many the curve uses ("knot vector has 11 values, but 3 control
+// points of degree 2 use only the first 6, K(1:6)"), hint at the end. The knot checks
+// have passed, so K holds at least nc + d + 1 values. Call it before anything is
+// allocated: a user may turn the warning into an error, which ends the call there.
+void warn_of_extra_knots(const char* fn, const HostMatrix& K, int nc, int d, const char* hint);

@@ -9,6 +9,8 @@
 int locate_span(int n, int d, double u, const double* K);
 
 // N[0..d] = the basis functions of control points s-d..s at u, by the triangular
-// Cox-de Boor recurrence on left and right differences. Reads K[s-d+1..s+d]; takes and
+// Cox-de Boor recurrence on left and right differences. Where a span shorter than the
+// smallest normal double makes its quotients overflow, leaving Inf or NaN for a finite u,
+// the same recurrence on weights in [0, 1] takes over. Reads K[s-d+1..s+d]; takes and
 // releases two scratch arrays of d+1 doubles.
 void basis_values(int s, double u, int d, const double* K, double* N);

@@ -19,6 +19,7 @@ sed -e '/^#/d' -e "/^Name: /a Version: $version\nDate: $date" "$root/package/DES
 cp "$root/LICENSE" "$pkg/COPYING"
 cp "$root"/package/{INDEX,post_install.m} "$pkg/"
 cp "$root/package/Makefile.src" "$pkg/src/Makefile"
+cp "$root/toolbox/plugin_flags.mk" "$pkg/src/"   # the compiler flags, which the Makefile includes
 cp -r "$root/kernel" "$root/host" "$pkg/src/"
 # The plug-ins' sources, and their help files (with their tests) where pkg install takes
 # the .m files of src/ from; post_install moves them beside the compiled plug-ins.

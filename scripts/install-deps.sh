@@ -12,7 +12,11 @@ build=(
   octave octave-dev          # the host and its mex.h / mkoctfile
 )
 plots=(gnuplot-nox fonts-freefont-otf)   # Octave's plot and print -dsvg, with no display
-demo=("${build[@]}" "${plots[@]}")
+demo=(
+  "${build[@]}" "${plots[@]}"
+  octave-parallel            # the demo of curveparallel
+  librsvg2-bin               # rsvg-convert: the demos' pictures as PNG
+)
 test=(
   "${build[@]}"
   libgtest-dev               # unit and entry tests

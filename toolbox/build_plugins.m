@@ -5,9 +5,13 @@
 %   file, and copies each plug-in's help file beside it. It runs in MATLAB and
 %   in Octave.
 %
-%   BUILD_PLUGINS(OUTDIR) writes the plug-ins and their help files to OUTDIR
-%   instead. BUILD_PLUGINS(OUTDIR, ROOT) takes the sources from the tree ROOT
-%   (the folder that holds kernel/, host/ and plugins/).
+%   BUILD_PLUGINS(OUTDIR) makes OUTDIR a whole toolbox folder instead: the
+%   plug-ins and their help files, and from the tree's toolbox/ folder every
+%   function (Contents, surfacepoint, curveparallel, curveslurm, curvecheck,
+%   ...), its private/ helpers and the compiler flags (plugin_flags.mk), so
+%   that ADDPATH(OUTDIR) alone makes them all callable in a new session, from
+%   any folder. BUILD_PLUGINS(OUTDIR, ROOT) takes the sources from the tree ROOT
+%   (the folder that holds kernel/, host/, plugins/ and toolbox/).
 %
 %   Plug-ins already loaded are released before they are rebuilt, and the host's
 %   function cache is refreshed afterwards, so a script can call the new
@@ -19,12 +23,12 @@
 %   compiler's own syntax (PLUGIN_FLAGS), so that results are the same bit for
 %   bit as in every other build. BUILD_PLUGINS prints the compiler and the flags
 %   first, and at its end how to check the build: CURVECHECK runs the plug-ins
-%   on their documented examples.
+%   on their documented examples, and checks that every function is reachable.
 %
 %   Example
 %     cd toolbox
 %     build_plugins(fullfile(tempdir, 'bspline'))
-%     addpath(fullfile(tempdir, 'bspline'))
+%     addpath(fullfile(tempdir, 'bspline'))   % and savepath, to keep it
 %     curvepoint(2, [0 1 3; 0 2 0], [0 0 0 1 1 1], 0.5)
 %
 %   See also MEX, PLUGIN_FLAGS, CURVECHECK, CURVEPOINT.
@@ -63,6 +67,7 @@ function build_plugins(outdir, root)
     end
     fprintf('built %s\n', fullfile(outdir, [name{1} '.' mexext]));
   end
+  copy_toolbox(fullfile(root, 'toolbox'), outdir);
   rehash();
   fprintf(['check them: addpath(''%s''), then curvecheck (it prints a line per ' ...
            'check and returns the failures)\n'], outdir);
@@ -100,6 +105,34 @@ function compile(name, sources, root, outdir, variable, flags)
     mex('-R2017b', [variable '=$' variable ' ' flags], ['-I' root], ...
         '-outdir', outdir, '-output', name, sources{:});
   end
+end
+
+% The functions of toolbox/, its private helpers and the compiler flags, into outdir,
+% unless outdir is that folder.
+function copy_toolbox(toolbox, outdir)
+  if ~exist(toolbox, 'dir') || strcmp(real_folder(toolbox), real_folder(outdir))
+    return
+  end
+  functions = dir(fullfile(toolbox, '*.m'));
+  for name = [{functions.name}, {'plugin_flags.mk'}]
+    copyfile(fullfile(toolbox, name{1}), outdir);
+  end
+  helpers = dir(fullfile(toolbox, 'private', '*.m'));
+  if ~exist(fullfile(outdir, 'private'), 'dir')
+    mkdir(fullfile(outdir, 'private'));
+  end
+  for i = 1:numel(helpers)
+    copyfile(fullfile(toolbox, 'private', helpers(i).name), fullfile(outdir, 'private'));
+  end
+  fprintf('copied %d functions, %d private helpers and the compiler flags of %s\n', ...
+          numel(functions), numel(helpers), toolbox);
+end
+
+% The folder as the file system names it, links resolved.
+function folder = real_folder(folder)
+  here = cd(folder);
+  folder = pwd;
+  cd(here);
 end
 
 function names = plugin_names(root)

@@ -1,11 +1,15 @@
 % Check a build of the B-spline plug-ins on their examples.
 %
-%   CURVECHECK calls the four plug-ins on the path (curvepoint, curvediff,
-%   curverefine, curveraise) on the examples of their help and compares the
-%   results bit for bit with the documented ones, one of them on data where a
-%   compiler that fuses multiplies and adds gives other bits. It then gives each
-%   plug-in input it must reject and compares the error's identifier and text.
-%   It prints one line per check, ok or FAILED, and a closing line "N passed, M
+%   CURVECHECK first checks that every function is reachable: the four
+%   plug-ins (curvepoint, curvediff, curverefine, curveraise) compiled, every
+%   function that Contents.m beside this file lists (help Contents) on the
+%   path, and the private helpers of curveparallel and curveslurm beside them;
+%   where one is not, it names it. It then calls the plug-ins on the examples
+%   of their help and compares the results bit for bit with the documented
+%   ones, one of them on data where a compiler that fuses multiplies and adds
+%   gives other bits, and gives each plug-in input it must reject and compares
+%   the error's identifier and text. It prints one line per check, ok or
+%   FAILED, with what failed below it, and a closing line "N passed, M
 %   failed". Run it after building, in MATLAB or in Octave:
 %
 %     build_plugins(outdir)      % from the toolbox/ folder of the source tree
@@ -21,6 +25,7 @@
 
 function failures = curvecheck()
   checks = [example_checks(); rejection_checks()];
+  width = max(cellfun(@numel, checks(:, 1)));  % the statuses in one column
   failed = {};
   for i = 1:size(checks, 1)
     try
@@ -35,7 +40,7 @@ function failures = curvecheck()
       status = 'FAILED';
       failed{end + 1} = checks{i, 1}; %#ok<AGROW>
     end
-    fprintf('%-58s %s\n', checks{i, 1}, status);
+    fprintf('%-*s %s\n', width, checks{i, 1}, status);
     if ~isempty(why)
       fprintf('  %s\n', why);
     end
@@ -54,6 +59,7 @@ function checks = example_checks()
   KC = [0 0 0 0 0.5 1 1 1 1];
   checks = {
     'the four plug-ins on the path are compiled', @() compiled()
+    'every function of help Contents is on the path', @() reachable()
     'curvepoint: the example, bit for bit', ...
       @() same_bits({curvepoint(2, P, K, [0 0.5 1 3])}, {[0 1 2 5; 0 1.625 2.5 0]})
     'curvediff: the example, bit for bit', ...
@@ -97,12 +103,61 @@ function checks = rejection_checks()
   };
 end
 
+% Fails naming each plug-in that is not found compiled, and what is found instead.
 function ok = compiled()
   names = {'curvepoint', 'curvediff', 'curverefine', 'curveraise'};
-  ok = true;
+  missing = {};
   for i = 1:numel(names)
-    ok = ok && exist(names{i}) == 3; %#ok<EXIST>
+    if exist(names{i}) ~= 3 %#ok<EXIST>
+      found = which(names{i});
+      if isempty(found)
+        found = 'nothing';
+      end
+      missing{end + 1} = sprintf('%s (found: %s)', names{i}, found); %#ok<AGROW>
+    end
   end
+  ok = not_found('not compiled', missing);
+end
+
+% Fails naming each function that Contents.m beside this file lists and the path does
+% not reach, and each private helper of curveparallel and curveslurm missing beside them.
+function ok = reachable()
+  here = fileparts(mfilename('fullpath'));
+  contents = fullfile(here, 'Contents.m');
+  missing = {};
+  names = {};
+  if exist(contents, 'file')
+    listed = regexp(fileread(contents), '^%   (\w+) +- ', 'tokens', 'lineanchors');
+    names = cellfun(@(t) t{1}, listed, 'UniformOutput', false);
+  else
+    missing{end + 1} = contents;
+  end
+  for i = 1:numel(names)
+    if ~any(exist(names{i}) == [2 3]) %#ok<EXIST>
+      missing{end + 1} = names{i}; %#ok<AGROW>
+    end
+  end
+  helpers = {'split_call', 'join_parts'};  % what curveparallel and curveslurm call
+  folders = unique(cellfun(@(f) fileparts(which(f)), ...
+                           intersect(names, {'curveparallel', 'curveslurm'}), ...
+                           'UniformOutput', false));
+  folders = folders(:)';
+  for f = folders(~cellfun(@isempty, folders))
+    for h = helpers
+      if ~exist(fullfile(f{1}, 'private', [h{1} '.m']), 'file')
+        missing{end + 1} = fullfile(f{1}, 'private', [h{1} '.m']); %#ok<AGROW>
+      end
+    end
+  end
+  ok = not_found('not found', missing);
+end
+
+% True when nothing is missing; otherwise an error that names each.
+function ok = not_found(what, missing)
+  if ~isempty(missing)
+    error('curvecheck:missing', '%s: %s', what, strjoin(missing, ', '));
+  end
+  ok = true;
 end
 
 % Both results of a two-result call, in a cell.
@@ -154,3 +209,69 @@ function ok = count_message()
     ok = isempty(err.identifier) && ~isempty(strfind(err.message, 'Four inputs required'));
   end
 end
+
+% Host tests: 'test curvecheck' against the built plug-ins.
+
+% The lines curvecheck prints (its output captured), and what it returns.
+%!function [lines, failures] = run_curvecheck ()
+%!  failures = {"not set"};
+%!  text = evalc ("failures = curvecheck ();");
+%!  lines = strsplit (strtrim (text), "\n");
+%!endfunction
+
+% Writes FOLDER/NAME.m, a stand-in for the plug-in NAME that calls a copy of it named
+% real_NAME (Octave names a plug-in after its file), gives its results and errors as the
+% plug-in's own, and then runs FAULT on its results.
+%!function stand_in (folder, name, fault)
+%!  plugin = which (name);
+%!  copyfile (plugin, fullfile (folder, ["real_" name "." mexext()]));
+%!  fid = fopen (fullfile (folder, [name ".m"]), "w");
+%!  fprintf (fid, ["function varargout = %s (varargin)\n", ...
+%!                 "  try\n    [varargout{1:max (nargout, 1)}] = real_%s (varargin{:});\n", ...
+%!                 "  catch err\n    error (struct (\"identifier\", err.identifier, ", ...
+%!                 "\"message\", strrep (err.message, \"real_\", \"\")));\n  end_try_catch\n", ...
+%!                 "  %s\nend\n"], name, name, fault);
+%!  fclose (fid);
+%!endfunction
+
+% Against the build: a line per check, its status in one column, ok; the closing count;
+% nothing returned as failed.
+%!test
+%! [lines, failures] = run_curvecheck ();
+%! assert (failures, {});
+%! assert (regexp (lines{end}, '^(\d+) passed, 0 failed$', "tokens"){1}{1}, sprintf ("%d", numel (lines) - 1));
+%! checks = lines(1:end-1);
+%! assert (all (cellfun (@(l) ! isempty (regexp (l, '^\S.* ok$')), checks)));
+%! assert (numel (unique (cellfun (@numel, checks))), 1);
+
+% Plug-ins that are not the documented ones: curvepoint giving -0 for 0 (the same values,
+% other bits), curveraise's errors with another identifier, each an m-file stand-in on
+% the path before the build. Exactly their checks fail, each line says FAILED, the count
+% says how many, and the names come back.
+%!test
+%! folder = tempname ();
+%! mkdir (folder);
+%! stand_in (folder, "curvepoint", "varargout{1}(varargout{1} == 0) = -0;");
+%! stand_in (folder, "curveraise", "");
+%! code = fileread (fullfile (folder, "curveraise.m"));
+%! fid = fopen (fullfile (folder, "curveraise.m"), "w");
+%! fputs (fid, strrep (code, "\"identifier\", err.identifier", "\"identifier\", \"curveraise:count\""));
+%! fclose (fid);
+%! addpath (folder);
+%! unwind_protect
+%!   [lines, failures] = run_curvecheck ();
+%! unwind_protect_cleanup
+%!   rmpath (folder);
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (folder, "s");
+%! end_unwind_protect
+%! expected = {"the four plug-ins on the path are compiled", ...
+%!             "curvepoint: the example, bit for bit", ...
+%!             "curveraise: a negative increment is curveraise:increment"};
+%! assert (failures, expected);
+%! checks = lines(cellfun (@(l) ! isempty (regexp (l, ' (ok|FAILED)$')), lines));
+%! failed = checks(cellfun (@(l) ! isempty (regexp (l, ' FAILED$')), checks));
+%! assert (regexprep (failed, '\s+FAILED$', ""), expected);
+%! assert (lines{end}, sprintf ("%d passed, 3 failed", numel (checks) - 3));
+%! assert (any (strcmp (lines, sprintf ("  not compiled: curvepoint (found: %s), curveraise (found: %s)", ...
+%!                                      fullfile (folder, "curvepoint.m"), fullfile (folder, "curveraise.m")))));

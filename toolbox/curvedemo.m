@@ -277,8 +277,8 @@ end
 
 % The box [x0; y0; x1; y1] (unit square) of a name of n characters beside the point at:
 % of eight places around it, then eight twice and three times as far, the first whose
-% box and a margin around it cover no drawn point and no other name and stay inside,
-% else the one that covers fewest.
+% box and a margin around it cover no drawn point and no other name and stay inside
+% the frame, else the one that covers fewest.
 function b = place_name(at, n, char_size, drawn, boxes)
   w = n * char_size(1);
   h = char_size(2);
@@ -292,11 +292,17 @@ function b = place_name(at, n, char_size, drawn, boxes)
     centre = at + sign(c) .* [w; h] / 2 + c * gap;
     candidate = [centre - [w; h] / 2; centre + [w; h] / 2];
     cost = covered(candidate + margin, drawn) + 100 * overlaps(candidate + margin, boxes) ...
-           + 1000 * any(candidate(1:2) < 0 | candidate(3:4) > 1) + k / 100;
+           + 1000 * outside(candidate, margin) + k / 100;
     if cost < best
       [best, b] = deal(cost, candidate);
     end
   end
+end
+
+% Whether the box leaves the frame: at its sides, or within twice the margin of its top
+% and bottom, where gnuplot's text, drawn a little above its middle, would touch it.
+function out = outside(b, margin)
+  out = b(1) < 0 || b(3) > 1 || b(2) + 2 * margin(2) < 0 || b(4) + 2 * margin(4) > 1;
 end
 
 function n = covered(b, xy)

@@ -33,14 +33,14 @@
 %   their bits differ, both within the accuracy bound.
 %
 %   Before any process starts, the plug-in checks every argument here, on an
-%   empty piece: whatever the one call rejects is rejected here, with the
-%   plug-in's identifier and message, and nothing but real, full double matrices
-%   reaches the processes, so no argument can break a later call. Where the
-%   plug-in must judge the call as a whole (N = 1, one column of U or one row of
-%   P, parameters or new knots given as a column or a matrix, a wrong number of
-%   inputs or results, a split argument that is not a real, full double matrix
-%   or has a count beyond int), it is called once, here, and so gives its own
-%   result, warning (once, as warning('error', ...) turns it) or error.
+%   empty piece: whatever the one call rejects is rejected here, and nothing but
+%   real, full double matrices reaches the processes, so no argument can break a
+%   later call. Where the plug-in must judge the call as a whole (N = 1, one
+%   column of U or one row of P, parameters or new knots given as a column or a
+%   matrix, a wrong number of inputs or results, a split argument that is not a
+%   real, full double matrix or has a count beyond int, an argument it rejects
+%   or warns of), it is called once, here, and so gives its own result, warning
+%   (once, as warning('error', ...) turns it) or error, identifier and message.
 %
 %   Errors of its own have identifiers: curveparallel:count (fewer than two
 %   inputs), curveparallel:processes (N not a whole number of at least 1),
@@ -144,6 +144,37 @@ end
 %! rand ("state", 7);
 %! U = [K, 3 * rand(1, 20000), -1, 4, NaN, Inf, -Inf, 1];
 
+% The results of F(ARGS{:}) with NOUT results (with none, ans), or the identifier and
+% message of its error.
+%!function out = outcome (f, nout, args)
+%!  try
+%!    if (nout == 0)
+%!      feval (f, args{:});
+%!      out = {ans};
+%!    else
+%!      out = cell (1, nout);
+%!      [out{:}] = feval (f, args{:});
+%!    endif
+%!  catch err
+%!    out = {err.identifier, err.message};
+%!  end_try_catch
+%!endfunction
+
+% Runs the lines CODE in a new octave-cli with this session's plug-ins and toolbox on its
+% path; its exit status, and what it printed.
+%!function [status, output] = in_new_session (code)
+%!  folders = {fileparts(which ("curvepoint")), fileparts(which ("curveparallel"))};
+%!  script = [tempname() ".m"];
+%!  fid = fopen (script, "w");
+%!  fprintf (fid, "addpath ('%s', '%s');\n%s\n", folders{:}, code);
+%!  fclose (fid);
+%!  unwind_protect
+%!    [status, output] = system (sprintf ("octave-cli --norc --no-history --quiet %s 2>&1", script));
+%!  unwind_protect_cleanup
+%!    delete (script);
+%!  end_unwind_protect
+%!endfunction
+
 % Many parameters: the pieces joined are the one call, bit for bit (NaN where it is NaN).
 %!testif ; ! isempty (pkg ("list", "parallel"))
 %! assert (isequaln (curveparallel (2, @curvepoint, d, P, K, U), curvepoint (d, P, K, U)));
@@ -192,10 +223,12 @@ end
 %! parcellfun_set_nproc (0);
 
 % Whatever the one call rejects is rejected here, before any process starts, with the
-% one call's identifier and message: knots, degree and new knots the plug-in refuses;
-% arguments no process could be sent (an object, a handle to a plug-in, a struct or cell
-% holding one); counts beyond int, in the split argument (where pieces would be within
-% int and fail otherwise) and in the others (which would change in transit).
+% one call's identifier and message, with N = 1 as with N = 2: knots, degree and new
+% knots the plug-in refuses; control points given as rows, where the one call's message
+% ends in its hint to pass P.' (P is 8x3); arguments no process could be sent (an object,
+% a handle to a plug-in, a struct or cell holding one); counts beyond int, in the split
+% argument (where pieces would be within int and fail otherwise) and in the others
+% (which would change in transit).
 %!test
 %! big = zeros (0, 2^32 + 1);  tall = zeros (2^31, 0);
 %! bad = {{@curvepoint, d, P, K(1:5), U}, {@curveraise, 0, P, K, 1}, ...
@@ -205,19 +238,24 @@ end
 %!        {@curvediff, d, P, {@curvediff}}, {@curvepoint, d, P, int8(K), U}, ...
 %!        {@curveraise, d, tall, K, 1}, {@curverefine, d, tall, K, 1}, ...
 %!        {@curvepoint, d, P, K, big}, {@curverefine, d, P, K, big}, ...
-%!        {@curverefine, d, P, big, 1}, {@curvediff, tall, P, K}};
+%!        {@curverefine, d, P, big, 1}, {@curvediff, tall, P, K}, ...
+%!        {@curvepoint, d, P.', K, U}, {@curvediff, d, P.', K}, ...
+%!        {@curverefine, d, P.', K, 0.5}, {@curveraise, d, P.', K, 1}};
 %! for i = 1:numel (bad)
 %!   [plugin, args] = deal (bad{i}{1}, bad{i}(2:end));
 %!   try
-%!     curveparallel (2, plugin, args{:});
-%!     error ("row %d: accepted", i);
-%!   catch err
-%!     try
-%!       plugin (args{:});
-%!     catch expected
-%!     end_try_catch
-%!     assert ({i, err.identifier, err.message}, {i, expected.identifier, expected.message});
+%!     plugin (args{:});
+%!     error ("row %d: the one call accepts it", i);
+%!   catch expected
 %!   end_try_catch
+%!   for n = 1:2
+%!     err = struct ("identifier", "", "message", "accepted");
+%!     try
+%!       curveparallel (n, plugin, args{:});
+%!     catch err
+%!     end_try_catch
+%!     assert ({i, n, err.identifier, err.message}, {i, n, expected.identifier, expected.message});
+%!   endfor
 %! endfor
 
 % None of those leaves anything behind: split calls and the package's own parcellfun work
@@ -242,26 +280,15 @@ end
 % package keeps its last function until then, where a plug-in handle or an object held
 % in it takes Octave down).
 %!testif ; ! isempty (pkg ("list", "parallel"))
-%! code = ["pkg load parallel; addpath (getenv ('CURVE_CHILD_PATH')); d = 3;", ...
+%! code = ["pkg load parallel; d = 3;", ...
 %!         "P = [0 1 3 5 6 8 9 11; 0 3 4 1 2 5 0 2]; K = [0 0 0 0 0.5 1 1 2.25 3 3 3 3];", ...
 %!         "R = curveparallel (2, @curvepoint, d, P, K, linspace (0, 3, 100));", ...
 %!         "for bad = {@curvediff, containers.Map(), {@curvepoint}}", ...
 %!         "  try, curveparallel (2, @curvepoint, d, bad{1}, K, 1:2); end_try_catch;", ...
 %!         "  try, curveparallel (2, @curveraise, bad{1}, P, K, 1); end_try_catch;", ...
 %!         "endfor; parcellfun_set_nproc (0);"];
-%! setenv ("CURVE_CHILD_PATH", [fileparts(which ("curvepoint")), pathsep(), ...
-%!                              fileparts(which ("curveparallel"))]);
-%! script = [tempname() ".m"];
-%! unwind_protect
-%!   fid = fopen (script, "w");
-%!   fputs (fid, code);
-%!   fclose (fid);
-%!   [status, output] = system (sprintf ("octave-cli --norc --no-history --quiet %s 2>&1", script));
-%!   assert ({status, output}, {0, ""});
-%! unwind_protect_cleanup
-%!   unsetenv ("CURVE_CHILD_PATH");
-%!   delete (script);
-%! end_unwind_protect
+%! [status, output] = in_new_session (code);
+%! assert ({status, output}, {0, ""});
 
 % A column of new knots on stacked curves is the plug-in's to judge: its warning comes
 % once, here, and warning ("error", ...) turns it into the one call's error.
@@ -284,6 +311,19 @@ end
 %! catch err
 %!   assert ({err.identifier, err.message}, {expected.identifier, expected.message});
 %! end_try_catch
+%! parcellfun_set_nproc (0);
+
+% What the plug-in warns of, it warns of once, as the one call does, with its result;
+% knots beyond those the curve uses, split or not.
+%!testif ; ! isempty (pkg ("list", "parallel"))
+%! warning ("off", "quiet", "local");   # shown, as pkg test may have them quiet
+%! warning ("on", "curvepoint:extraknots", "local");
+%! warnings = @(text) regexp (text, '^warning: (?!called from).*$', "match", "lineanchors", "dotexceptnewline");
+%! text = evalc ("R = curvepoint (d, P, [K 4 5], U(1:50));");
+%! for n = 1:2
+%!   split = evalc ("S = curveparallel (n, @curvepoint, d, P, [K 4 5], U(1:50));");
+%!   assert ({n, warnings(split), S}, {n, warnings(text), R});
+%! endfor
 %! parcellfun_set_nproc (0);
 
 % N beyond the cores or the work: at most nproc processes, each with a piece of
@@ -312,6 +352,25 @@ end
 %!   clear -global spied
 %! end_unwind_protect
 
+% Every plug-in's one- and two-result forms, split between two processes, by handle and
+% by name, and without an output variable (nout 0: ans is the first result): the one
+% call's results.
+%!testif ; ! isempty (pkg ("list", "parallel"))
+%! calls = {  # plug-in, its arguments, its most results
+%!   @curvepoint,   {d, P, K, U(1:99)},        1
+%!   "curvediff",   {d, P, K},                 2
+%!   @curverefine,  {d, P, K, [0.25 1 2.9]},   2
+%!   "curveraise",  {d, P, K, 2},              2
+%! };
+%! for i = 1:rows (calls)
+%!   [plugin, args, most] = calls{i, :};
+%!   for nout = 0:most
+%!     assert ({i, nout, outcome("curveparallel", nout, [{2, plugin}, args])}, ...
+%!             {i, nout, outcome(plugin, nout, args)});
+%!   endfor
+%! endfor
+%! parcellfun_set_nproc (0);
+
 % Nothing to split: the plug-in is called once, here, and gives its own result or
 % error, with or without the parallel package.
 %!test
@@ -319,15 +378,113 @@ end
 %! assert (isequal (curveparallel (1, @curvepoint, d, P, K, U(1:9)), curvepoint (d, P, K, U(1:9))));
 %! assert (isequal (curveparallel (4, @curvepoint, d, P, K, U(1:2)'), curvepoint (d, P, K, U(1:2)')));
 %! assert (isequal (curveparallel (4, @curvediff, d, P(1, :), K), curvediff (d, P(1, :), K)));
-%!error <Four inputs required> curveparallel (2, @curvepoint, d, P, K)
-%!error <One output required> [R, S] = curveparallel (2, @curvepoint, d, P, K, U)
+
+% Without the parallel package (a new session whose package lists are empty): N = 1, and
+% N > 1 with nothing to split, run here, every plug-in with one result, two and none
+% (ans), and give the one call's results and errors; N = 2 with a split to make is
+% curveparallel:parallel.
+%!test
+%! calls = {  # N, results, plug-in, its arguments
+%!   1, 1, "curvepoint",  {d, P, K, U(1:50)}
+%!   1, 0, "curvepoint",  {d, P, K, U(1:50)}
+%!   1, 1, "curvediff",   {d, P, K}
+%!   1, 2, "curvediff",   {d, P, K}
+%!   1, 0, "curverefine", {d, P, K, [0.5 1.5]}
+%!   1, 2, "curverefine", {d, P, K, [0.5 1.5]}
+%!   1, 1, "curveraise",  {d, P, K, 2}
+%!   1, 2, "curveraise",  {d, P, K, 2}
+%!   4, 1, "curvepoint",  {d, P, K, 0.5}
+%!   4, 0, "curveraise",  {d, P(1, :), K, 1}
+%!   1, 1, "curvediff",   {d, P.', K}
+%!   2, 1, "curverefine", {d, P.', K, 0.5}
+%!   2, 2, "curvepoint",  {d, P, K, U}
+%!   2, 1, "curvepoint",  {d, P, K, U(1:50)}
+%! };
+%! data = [tempname() ".mat"];
+%! save ("-binary", data, "calls");
+%! code = ["pkg ('global_list', tempname ()); pkg ('local_list', tempname ());", ...
+%!         "try, pkg load parallel; end_try_catch;", ...
+%!         "absent = ! exist ('parcellfun');", ...
+%!         "load (getenv ('CURVE_DATA'));", ...
+%!         "results = cell (rows (calls), 1);", ...
+%!         "for i = 1:rows (calls), try, [n, nout, name, args] = calls{i, :};", ...
+%!         "  if (nout == 0), curveparallel (n, name, args{:}); out = {ans};", ...
+%!         "  else, out = cell (1, nout); [out{:}] = curveparallel (n, name, args{:}); endif;", ...
+%!         "catch err, out = {err.identifier, err.message}; end_try_catch;", ...
+%!         "results{i} = out; endfor;", ...
+%!         "save ('-binary', getenv ('CURVE_DATA'), 'absent', 'results');"];
+%! setenv ("CURVE_DATA", data);
+%! unwind_protect
+%!   [status, output] = in_new_session (code);
+%!   assert ({status, output}, {0, ""});
+%!   load (data);
+%! unwind_protect_cleanup
+%!   unsetenv ("CURVE_DATA");
+%!   delete (data);
+%! end_unwind_protect
+%! assert (absent);
+%! for i = 1:rows (calls) - 1
+%!   [n, nout, name, args] = calls{i, :};
+%!   assert ({i, results{i}}, {i, outcome(name, nout, args)});
+%! endfor
+%! assert (results{end}, {"curveparallel:parallel", ["curveparallel: 2 processes need " ...
+%!         "the parallel package (Debian package octave-parallel, then pkg load parallel); " ...
+%!         "with N = 1 the plug-in runs here"]});
 %!error id=curvepoint:class curveparallel (2, @curvepoint, d, P, K, single (U))
 
-% Its own argument errors.
-%!error <curveparallel: at least two inputs required \(N, the plug-in and its arguments\), got 1>
-%! curveparallel (2)
-%!error <the number of processes N must be a whole number of at least 1, got 0>
-%! curveparallel (0, @curvepoint, d, P, K, U)
+% A wrong number of inputs or results is the plug-in's to judge, split or not: its own
+% count message, which has no identifier.
+%!test
+%! calls = {  # results, plug-in, its arguments
+%!   1, @curvepoint, {}
+%!   1, @curvepoint, {d, P, K}
+%!   1, @curvepoint, {d, P, K, U, 1}
+%!   2, @curvepoint, {d, P, K, U}
+%!   1, @curvediff, {d, P}
+%!   3, @curvediff, {d, P, K}
+%!   1, @curverefine, {d, P, K}
+%!   3, @curverefine, {d, P, K, 0.5}
+%!   1, @curveraise, {d, P, K, 1, 1}
+%!   3, @curveraise, {d, P, K, 1}
+%! };
+%! for i = 1:rows (calls)
+%!   [nout, plugin, args] = calls{i, :};
+%!   out = cell (1, nout);
+%!   try
+%!     [out{:}] = plugin (args{:});
+%!   catch expected
+%!   end_try_catch
+%!   assert ({i, expected.identifier}, {i, ""});
+%!   assert (! isempty (regexp (expected.message, "(inputs|outputs?) required")));
+%!   for n = 1:2
+%!     err = struct ("identifier", "accepted", "message", "");
+%!     try
+%!       [out{:}] = curveparallel (n, plugin, args{:});
+%!     catch err
+%!     end_try_catch
+%!     assert ({i, n, err.identifier, err.message}, {i, n, "", expected.message});
+%!   endfor
+%! endfor
+
+% Its own argument errors, identifier and message.
+%!test
+%! cases = {
+%!   "count", "at least two inputs required (N, the plug-in and its arguments), got 1", {2}
+%!   "count", "at least two inputs required (N, the plug-in and its arguments), got 0", {}
+%!   "processes", "the number of processes N must be a whole number of at least 1, got 0", {0, @curvepoint, d, P, K, U}
+%!   "processes", "the number of processes N must be a whole number of at least 1, got '2'", {"2", @curvepoint, d, P, K, U}
+%!   "function", "the plug-in must be curvepoint, curvediff, curverefine or curveraise, as a handle or a name, got @sin", {2, @sin, 1}
+%!   "function", "the plug-in must be curvepoint, curvediff, curverefine or curveraise, as a handle or a name, got 'surfacepoint'", {2, "surfacepoint", 1}
+%! };
+%! for i = 1:rows (cases)
+%!   [kind, message, args] = cases{i, :};
+%!   err = struct ("identifier", "accepted", "message", "");
+%!   try
+%!     curveparallel (args{:});
+%!   catch err
+%!   end_try_catch
+%!   assert ({i, err.identifier, err.message}, {i, ["curveparallel:" kind], ["curveparallel: " message]});
+%! endfor
 %!test
 %! for n = {2.5, -1, NaN, Inf, [2 2], [], "2", true, 2i}
 %!   try
@@ -337,10 +494,7 @@ end
 %!     assert (err.identifier, "curveparallel:processes");
 %!   end_try_catch
 %! endfor
-%!error <the plug-in must be curvepoint, curvediff, curverefine or curveraise, as a handle or a name, got @sin>
-%! curveparallel (2, @sin, 1)
 %!error id=curveparallel:function curveparallel (2, @(x) curvepoint (x), 1)
-%!error id=curveparallel:function curveparallel (2, "surfacepoint", 1)
 
 % Demo: a cubic at 2e5 parameters in four processes, each run of U drawn in its own
 % colour; the joined points are those of one call.

@@ -17,6 +17,10 @@
 %   Studio 2022); -ffp-contract=off does the same for GCC and Clang, whose
 %   default differs by version and platform.
 %
+%   The flags are read from plugin_flags.mk beside this file, their one source,
+%   which CMake and the Octave package's build read too; without it,
+%   PLUGIN_FLAGS fails with plugin_flags:source.
+%
 %   [NAME, FLAGS, FAMILY] = PLUGIN_FLAGS(...) also gives the compiler's family:
 %   'MSVC', 'MinGW-w64', 'GCC', 'Clang' or 'unknown'. An unknown compiler gets
 %   the flags of GCC and the warning plugin_flags:unknown, since its results may
@@ -36,21 +40,35 @@ function [name, flags, family] = plugin_flags(compiler, version)
   if nargin < 2
     version = '';
   end
-  gnu = '-std=c++17 -fno-fast-math -ffp-contract=off';
-  msvc = '/std:c++17 /fp:strict';
   family = family_of(compiler);
-  name = 'CXXFLAGS';
-  flags = gnu;
+  syntax = 'GNU';
   if strcmp(family, 'MSVC')
-    name = 'COMPFLAGS';
-    flags = msvc;
-  elseif strcmp(family, 'unknown')
+    syntax = 'MSVC';
+  end
+  [name, flags] = flags_of(syntax);
+  if strcmp(family, 'unknown')
     warning('plugin_flags:unknown', ['plugin_flags: the compiler ''%s'' is none of ' ...
             'MSVC, MinGW-w64, GCC and Clang; it gets GCC''s flags (%s), and the ' ...
             'results may differ in their last bits from the documented ones'], ...
-            compiler, gnu);
+            compiler, flags);
   end
   check_version(compiler, family, version);
+end
+
+% The build variable and the flags of the line SYNTAX_VARIABLE = FLAGS of plugin_flags.mk.
+function [variable, flags] = flags_of(syntax)
+  file = fullfile(fileparts(mfilename('fullpath')), 'plugin_flags.mk');
+  text = '';
+  if exist(file, 'file')
+    text = fileread(file);
+  end
+  row = regexp(text, ['^' syntax '_(\w+)[ \t]*=[ \t]*([^\r\n]*[^\s])'], 'tokens', 'once', ...
+               'lineanchors');
+  if isempty(row)
+    error('plugin_flags:source', ['plugin_flags: no line %s_<variable> = <flags> in %s, ' ...
+          'the compiler flags that come with plugin_flags.m'], syntax, file);
+  end
+  [variable, flags] = row{:};
 end
 
 function family = family_of(compiler)
@@ -88,12 +106,19 @@ end
 %!  assert ({n, f, k}, {name, flags, family});
 %!endfunction
 
-%!shared gnu
-%! gnu = "-std=c++17 -fno-fast-math -ffp-contract=off";
+% The flags of one line of plugin_flags.mk beside the function, as its source holds them.
+%!function flags = row (line)
+%!  text = fileread (fullfile (fileparts (which ("plugin_flags")), "plugin_flags.mk"));
+%!  flags = regexp (text, ['^' line ' = ([^\n]*\S)'], "tokens", "once", "lineanchors"){1};
+%!endfunction
+
+%!shared gnu, msvc
+%! gnu = row ("GNU_CXXFLAGS");
+%! msvc = row ("MSVC_COMPFLAGS");
 
 % The names MATLAB's mex.getCompilerConfigurations and Octave's mkoctfile give.
-%!test check ("Microsoft Visual C++ 2019", "16.0", "COMPFLAGS", "/std:c++17 /fp:strict", "MSVC")
-%!test check ("Microsoft Visual C++ 2022", "17.0", "COMPFLAGS", "/std:c++17 /fp:strict", "MSVC")
+%!test check ("Microsoft Visual C++ 2019", "16.0", "COMPFLAGS", msvc, "MSVC")
+%!test check ("Microsoft Visual C++ 2022", "17.0", "COMPFLAGS", msvc, "MSVC")
 %!test check ("MinGW64 Compiler (C++)", "8.1.0", "CXXFLAGS", gnu, "MinGW-w64")
 %!test check ("x86_64-w64-mingw32-g++", "12", "CXXFLAGS", gnu, "MinGW-w64")
 %!test check ("g++", "10.2.0", "CXXFLAGS", gnu, "GCC")
@@ -113,3 +138,32 @@ end
 %!warning <MinGW64 Compiler \(C\+\+\) 6.3.0 is older than the sources need \(MinGW-w64 8 or later\)> plugin_flags ("MinGW64 Compiler (C++)", "6.3.0");
 %!warning id=plugin_flags:old plugin_flags ("Microsoft Visual C++ 2017", "15.0");
 %!warning id=plugin_flags:old plugin_flags ("g++", "7.5.0");
+%!warning <Clang\+\+ 4.0 is older than the sources need \(Clang 5 or later\)> plugin_flags ("Clang++", "4.0");
+
+% The version may be left out; a compiler recent enough gets no warning.
+%!test
+%! lastwarn ("");
+%! assert (nthargout (1:3, @plugin_flags, "g++"), {"CXXFLAGS", gnu, "GCC"});
+%! check ("Microsoft Visual C++ 2019", "16.0", "COMPFLAGS", msvc, "MSVC");
+%! check ("clang++", "5.0", "CXXFLAGS", gnu, "Clang");
+%! assert (lastwarn (), "");
+
+% Without its flags file beside it, plugin_flags says which file it needs.
+%!test
+%! folder = tempname ();
+%! mkdir (folder);
+%! copyfile (which ("plugin_flags"), folder);
+%! addpath (folder);
+%! err = struct ("identifier", "accepted", "message", "");
+%! unwind_protect
+%!   try
+%!     plugin_flags ("g++");
+%!   catch err
+%!   end_try_catch
+%! unwind_protect_cleanup
+%!   rmpath (folder);
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (folder, "s");
+%! end_unwind_protect
+%! assert (err.identifier, "plugin_flags:source");
+%! assert (! isempty (strfind (err.message, fullfile (folder, "plugin_flags.mk"))));

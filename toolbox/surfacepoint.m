@@ -10,7 +10,9 @@
 %     P       control net, DIM x NCU x NCV: P(:, i, j) is the control point of
 %             row i in u and column j in v. A DIM x NCU matrix is a net with
 %             NCV = 1.
-%     KU, KV  knot vectors of at least NCU+DU+1 and NCV+DV+1 values.
+%     KU, KV  knot vectors of NCU+DU+1 and NCV+DV+1 values, as CURVEPOINT
+%             takes them; knots beyond those are not read, with the warning
+%             surfacepoint:extraknots that says how many the net uses.
 %     U, V    parameter rows, 1 x NU and 1 x NV. As for CURVEPOINT, only columns
 %             count: a column gives the points at its first value, an M x N
 %             matrix those at its first N values, with a warning
@@ -35,7 +37,8 @@
 %   surfacepoint:size (P with more than three dimensions, another argument with
 %   more than two), surfacepoint:degree (DU or DV not a finite scalar, or
 %   outside 0..NCU-1 or 0..NCV-1), surfacepoint:knots (KU or KV a matrix, too
-%   few for the net and degree, not finite, or decreasing).
+%   few for the net and degree, not finite, decreasing, spanning more than the
+%   largest double, or with an empty parameter range).
 %
 %   Example
 %     P = reshape([0 0 0  1 0 1  2 0 0  0 1 1  1 1 2  2 1 1], 3, 3, 2);  % 3x3x2
@@ -64,6 +67,8 @@ function S = surfacepoint(du, dv, P, Ku, Kv, U, V)
   check_degree_range(dv, 'dv', ncv, 'v', 3);
   check_knots(Ku, 'Ku', ncu, fix(du), 'u');
   check_knots(Kv, 'Kv', ncv, fix(dv), 'v');
+  Ku = used_knots(Ku, 'Ku', ncu, fix(du), 'u');
+  Kv = used_knots(Kv, 'Kv', ncv, fix(dv), 'v');
   U = used_parameters(U, 'U');
   V = used_parameters(V, 'V');
 
@@ -121,8 +126,9 @@ function check_degree_range(d, name, nc, direction, dimension)
   end
 end
 
-% A row or a column of at least nc + d + 1 values, the first nc + d + 1 of them finite
-% and non-decreasing.
+% A row or a column of at least nc + d + 1 values, the first nc + d + 1 of them finite,
+% non-decreasing, spanning at most the largest double, and a parameter range
+% [K(d+1), K(nc+1)] that is not empty (for d > 0).
 function check_knots(K, name, nc, d, direction)
   if size(K, 1) > 1 && size(K, 2) > 1
     fail('knots', 'knot vector %s must be a row or a column, got a %s matrix', name, ...
@@ -143,6 +149,27 @@ function check_knots(K, name, nc, d, direction)
   if ~isempty(down)
     fail('knots', ['knot vector %s must be non-decreasing, but knot %d (%s) is less than ' ...
                    'knot %d (%s)'], name, down, show(K(down)), down - 1, show(K(down - 1)));
+  end
+  if ~isfinite(K(n) - K(1))
+    fail('knots', ['knot vector %s spans more than the largest double (%s): knot %d (%s) ' ...
+                   'minus knot 1 (%s) overflows; scale the knots down'], name, ...
+         show(realmax), n, show(K(n)), show(K(1)));
+  end
+  if d > 0 && K(d + 1) >= K(nc + 1)
+    fail('knots', ['knot vector %s gives an empty parameter range [%s, %s] in %s: knots ' ...
+                   '%d to %d are all equal'], name, show(K(d + 1)), show(K(nc + 1)), ...
+         direction, d + 1, nc + 1);
+  end
+end
+
+% The nc + d + 1 knots the net uses; more are not read, and a warning says so.
+function K = used_knots(K, name, nc, d, direction)
+  n = nc + d + 1;
+  if numel(K) > n
+    warning('surfacepoint:extraknots', ['surfacepoint: knot vector %s has %d values, but ' ...
+            '%d control points in %s of degree %d use only the first %d, %s(1:%d)'], ...
+            name, numel(K), nc, direction, d, n, name, n);
+    K = K(1:n);
   end
 end
 
@@ -197,7 +224,7 @@ end
 %! xlabel ("x");
 %! ylabel ("y");
 %! zlabel ("z");
-%! title ("surfacepoint (2, 2, P, Ku, Kv, U, V): the surface and its control net");
+%! title ("surfacepoint (2, 2, P, ...): the surface and its control net");
 
 % Host tests of surfacepoint and of the surface recipes: 'test surfacepoint' against the
 % built plug-ins.
@@ -278,6 +305,116 @@ end
 %!   assert (isequal (surfacepoint (du, dv, P, Ku, Kv, U, V), S));
 %! endfor
 
+% Knots as CURVEPOINT judges them, as KU and as KV: every knot vector it rejects (drawn
+% from special values, sorted or not) the surface rejects with surfacepoint:knots, naming
+% the argument; every one it takes gives the curve's points along that direction.
+%!test
+%! rand ("state", 6);
+%! values = [0 0 1 1 2 -1 0.5 1e-310 -1e-310 2^-1074 1e308 realmax -realmax Inf -Inf NaN];
+%! U = [-1 0 0.5 1 2];
+%! for k = 1:500
+%!   d = floor (3 * rand ());
+%!   nc = d + 1 + floor (2 * rand ());
+%!   K = values(ceil (numel (values) * rand (1, nc + d + 1)));
+%!   if (rand () < 0.8)
+%!     K = sort (K);
+%!   endif
+%!   P = rand (1, nc);
+%!   calls = {"Ku", {d, 0, P, K, [0 1], U, 0.5}
+%!            "Kv", {0, d, reshape(P, 1, 1, nc), [0 1], K, 0.5, U}};
+%!   try
+%!     R = curvepoint (d, P, K, U);
+%!   catch expected
+%!     R = [];
+%!     assert ({k, expected.identifier}, {k, "curvepoint:knots"});
+%!   end_try_catch
+%!   for c = 1:2
+%!     [name, args] = calls{c, :};
+%!     if (isempty (R))
+%!       err = struct ("identifier", "accepted", "message", "");
+%!       try
+%!         surfacepoint (args{:});
+%!       catch err
+%!       end_try_catch
+%!       assert ({k, name, err.identifier}, {k, name, "surfacepoint:knots"});
+%!       assert (! isempty (strfind (err.message, ["knot vector " name])));
+%!     else
+%!       S = surfacepoint (args{:});
+%!       assert ({k, name, isequaln(S(:)', R)}, {k, name, true});
+%!     endif
+%!   endfor
+%! endfor
+
+% Knots closer than the smallest normal double in one direction, as CURVEPOINT takes
+% them (its points, or its error): where the other direction is at its first knot, the
+% surface is the curve of the net's first row or column.
+%!test
+%! rand ("state", 7);
+%! P = rand (1, 5, 5);
+%! K = [0 0 0 0 1e-310 1 1 1 1];
+%! N = [0 0 0 0 0.5 1 1 1 1];
+%! T = [0 1e-311 0.5 1];
+%! rows = {P(:, :, 1), {3, 3, P, K, N, T, 0}
+%!         reshape(P(1, 1, :), 1, 5), {3, 3, P, N, K, 0, T}};
+%! for i = 1:2
+%!   [curve, args] = rows{i, :};
+%!   try
+%!     R = curvepoint (3, curve, K, T);
+%!   catch expected
+%!     R = [];
+%!   end_try_catch
+%!   if (isempty (R))
+%!     err = struct ("identifier", "accepted");
+%!     try
+%!       surfacepoint (args{:});
+%!     catch err
+%!     end_try_catch
+%!     assert ({i, err.identifier}, {i, strrep(expected.identifier, "curvepoint", "surfacepoint")});
+%!   else
+%!     S = surfacepoint (args{:});
+%!     assert ({i, isequaln(S(:)', R)}, {i, true});
+%!   endif
+%! endfor
+%! S = surfacepoint (3, 3, P, K, K, [0 1], [0 1]);       # both: the net's corners, as clamped
+%! assert (S, P(:, [1 5], [1 5]));
+
+% As CURVEPOINT takes them: degrees truncated toward zero, knots as a row or a column,
+% degree 0 over equal knots (its one span is the parameter range).
+%!test
+%! rand ("state", 5);
+%! P = rand (2, 4, 3);  Ku = [0 0 0 .5 1 1 1];  Kv = [0 0 .4 1 1];  U = [0 .3 .5 1];  V = [0 .7 1];
+%! S = surfacepoint (2, 1, P, Ku, Kv, U, V);
+%! assert (isequal (surfacepoint (2.9, 1.5, P, Ku, Kv, U, V), S));
+%! assert (isequal (surfacepoint (2, 1, P, Ku', Kv', U, V), S));
+%! assert (isequal (surfacepoint (-0.5, 1, P(:, 1, :), [2 2], Kv, U, V), repmat (surfacepoint (0, 1, P(:, 1, :), [0 1], Kv, 0, V), 1, 4)));
+
+% Knots beyond the NCU+DU+1 (NCV+DV+1) the net uses are not read: the surface of the
+% knots used, and one warning for each such argument, surfacepoint:extraknots, its own
+% and no other; silenced, none; made an error, the call's end.
+%!test
+%! rand ("state", 5);
+%! P = rand (2, 4, 3);  Ku = [0 0 0 .5 1 1 1];  Kv = [0 0 .4 1 1];  U = [0 .3 .5 1];  V = [0 .7 1];
+%! S = surfacepoint (2, 1, P, Ku, Kv, U, V);
+%! warning ("off", "quiet", "local");   # shown, as pkg test may have them quiet
+%! warning ("on", "surfacepoint:extraknots", "local");
+%! warning ("on", "curvepoint:extraknots", "local");
+%! text = evalc ("T = surfacepoint (2, 1, P, [Ku NaN -1], [Kv 0]', U, V);");
+%! assert (isequal (T, S));
+%! assert (regexp (text, '^warning: (?!called from).*$', "match", "lineanchors", "dotexceptnewline"), ...
+%!         {["warning: surfacepoint: knot vector Ku has 9 values, but 4 control points in u " ...
+%!           "of degree 2 use only the first 7, Ku(1:7)"], ...
+%!          ["warning: surfacepoint: knot vector Kv has 6 values, but 3 control points in v " ...
+%!           "of degree 1 use only the first 5, Kv(1:5)"]});
+%! warning ("off", "surfacepoint:extraknots", "local");
+%! assert (evalc ("surfacepoint (2, 1, P, [Ku 1], Kv, U, V);"), "");
+%! warning ("error", "surfacepoint:extraknots", "local");
+%! err = struct ("identifier", "accepted");
+%! try
+%!   surfacepoint (2, 1, P, Ku, [Kv 1], U, V);
+%! catch err
+%! end_try_catch
+%! assert (err.identifier, "surfacepoint:extraknots");
+
 % Shapes: a matrix is a net with one column, empty grids give empty pages, zero
 % coordinates give a 0 x NU x NV result.
 %!assert (surfacepoint (1, 0, [0 2; 4 6], [0 0 1 1], [0 1], [0 0.5 1], 0.3), [0 1 2; 4 5 6])
@@ -331,6 +468,10 @@ end
 %!   "knots",  "knot vector Ku needs at least 4 values for 2 control points in u of degree 1, got 3", with(4, [0 0 1])
 %!   "knots",  "knot vector Kv must be finite, but knot 3 is Inf", with(5, [0 0 Inf 1 1])
 %!   "knots",  "knot vector Kv must be non-decreasing, but knot 3 (0.3) is less than knot 2 (0.30000000000000004)", with(5, [0 0.1+0.2 0.3 1 1])
+%!   "knots",  "knot vector Ku gives an empty parameter range [1, 1] in u: knots 2 to 3 are all equal", with(4, [0 1 1 1])
+%!   "knots",  "knot vector Kv gives an empty parameter range [0.5, 0.5] in v: knots 2 to 4 are all equal", with(5, [0 0.5 0.5 0.5 1])
+%!   "knots",  "knot vector Ku spans more than the largest double (1.7976931348623157e+308): knot 4 (1e+308) minus knot 1 (-1e+308) overflows; scale the knots down", with(4, [-1e308 0 0 1e308])
+%!   "knots",  "knot vector Kv spans more than the largest double (1.7976931348623157e+308): knot 5 (1.7976931348623157e+308) minus knot 1 (-1.7976931348623157e+308) overflows; scale the knots down", with(5, [-realmax 0 .5 1 realmax])
 %! };
 %! for n = 1:rows (cases)
 %!   [kind, message, inputs] = cases{n,:};

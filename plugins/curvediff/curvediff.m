@@ -21,9 +21,19 @@
 %   Where D+1 knots K(i+1..i+D+1) are equal (a knot of multiplicity D+1, where
 %   the curve may jump), that control point is Inf or -Inf in each coordinate
 %   whose difference is non-zero and NaN where it is zero. So where an end value
-%   occurs more than D+1 times (as after refining at an end of the range), the
-%   control point of each empty basis function at that end is NaN; no
-%   parameter's span holds it.
+%   occurs more than D+1 times, each empty basis function at that end has such
+%   a control point: NaN where its two points are equal (as after refining at an
+%   end of the range, which repeats the end point), Inf or -Inf where they
+%   differ. No parameter's span holds it, so CURVEPOINT never reads it.
+%
+%   Accuracy: each element of Q is D*(P(:,i+1)-P(:,i))/(K(i+D+1)-K(i+1)) within
+%   a relative 2*eps/(1-2*eps) (four roundings; proved), plus 2^-1075 where it
+%   falls below realmin; it is Inf or -Inf only where that much above the
+%   exact value exceeds realmax. This holds also where K(i+D+1)-K(i+1) > 0 is
+%   so small that D divided by it overflows (knots closer than the smallest
+%   normal double), as then the factor is formed 2^128 times smaller and the
+%   product scaled back. It needs P(:,i+1)-P(:,i) finite: control points whose
+%   difference exceeds realmax give Inf.
 %
 %   Errors have identifiers: curvediff:class (an argument is not a real, full
 %   double matrix), curvediff:degree (not a finite scalar, or below 1),
@@ -120,6 +130,25 @@ end
 %! [Q, KD] = curvediff (1, [0 2 2 5; 0 1 3 3], [0 0 0.5 0.5 1 1]);
 %! assert (Q, [4 NaN 6; 2 Inf 0]);
 %! assert (KD, [0 0.5 0.5 1]);
+% An end value more than D+1 times: the point of the empty basis function at that end is
+% Inf where its two points differ, NaN where they are equal, as after refining at the end.
+%!assert (curvediff (2, [0 1 3 4 5 7; 0 2 3 1 0 7], [0 0 0 1 2 3 3 3 3]), [2 2 1 2 Inf; 4 1 -2 -2 Inf])
+%!test
+%! [Q, KQ] = curverefine (2, [0 1 3 4 5; 0 2 3 1 0], [0 0 0 1 2 3 3 3], 3);
+%! assert (curvediff (2, Q, KQ)(:, end), [NaN; NaN]);
+
+% Knots closer than the smallest normal double, where D divided by K(i+D+1) - K(i+1)
+% overflows: the exact points (powers of two here), Inf only beyond realmax.
+%!assert (curvediff (1, [0 2^-1000], [0 0 2^-1074 2^-1074]), 2^74)
+%!assert (curvediff (1, [0 1 1; 0 -2^-1000 -2^-1000], [0 0 2^-1074 1 1]), [Inf 0; -2^74 0])
+%!test
+%! ## The derivative of the same curve with its knots scaled up exactly by 2^100, scaled
+%! ## down alike, within the accuracy the help states.
+%! Pd = [1 2 4 3 5; 0 1 0 1 2] * 1e-300;
+%! Kd = [0 0 0 1e-310 3e-310 5e-310 5e-310 5e-310];
+%! Q = curvediff (2, Pd, Kd);
+%! assert (all (isfinite (Q(:))));
+%! assert (Q, curvediff (2, Pd, Kd * 2^100) * 2^100, -4 * eps)
 
 % The derivative curve matches central differences of the curve. Pc and Kc are the
 % tests' cubic with a double knot (cubic_2d in tests/support/fixtures.h).

@@ -22,6 +22,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   check_knot_shape(kName, K, KnotShape::List);
   check_knots(kName, K, P.cols, d, KnotCount::AtLeast, hint.text);
   check_parameter_range(kName, K, P.cols, d, hint.text);
+  // Knots beyond nc + d + 1 are never read, so more of them are a mistake: P with its
+  // points as rows, or a degree too low.
+  warn_of_extra_knots(kName, K, P.cols, d, rows_as_points(P, K, d, 1, KnotCount::Exactly).text);
   warn_unless_row(kName, U, "parameters", "U", "evaluated");
   const int nu = row_length(U);
   // Slot 0 exists even when no result is requested.

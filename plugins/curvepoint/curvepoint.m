@@ -7,10 +7,14 @@
 %     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
 %        0 <= D <= NC-1.
 %     P  control points, DIM x NC: one row per coordinate, one column per point.
-%     K  knot vector of at least NC+D+1 finite, non-decreasing values; only the
-%        first NC+D+1 are used. A row or a column, not a matrix. Their range,
-%        last minus first, at most realmax; for D >= 1 the parameter range
-%        [K(D+1), K(NC+1)] not empty.
+%     K  knot vector of NC+D+1 finite, non-decreasing values, a row or a
+%        column, not a matrix; their range, last minus first, at most realmax;
+%        for D >= 1 the parameter range [K(D+1), K(NC+1)] not empty. Knots
+%        beyond the first NC+D+1 are not read, with the warning
+%        curvepoint:extraknots ("knot vector has 10 values, but 5 control
+%        points of degree 2 use only the first 8, K(1:8)"), which ends with the
+%        hint below where P holds its points as rows and P.' fits the knots;
+%        warning('off', 'curvepoint:extraknots') silences it.
 %     U  parameters, a 1 x NU row. Only the columns count: a column gives the
 %        point at its first value, an M x N matrix the points at its first N
 %        values, each with the warning curvepoint:column ("parameters are a
@@ -31,10 +35,20 @@
 %   for D = 0. A NaN parameter gives a NaN column (for D = 0, the last control
 %   point).
 %
-%   A NaN or Inf control point gives NaN wherever it is one of the D+1 points of
-%   the parameter's span, also where its basis function is zero (0 * NaN is
-%   NaN): with a clamped start, a NaN in P(:,2) makes the point at K(1) NaN, not
-%   P(:,1).
+%   A NaN control point gives NaN wherever it is one of the D+1 points of the
+%   parameter's span, also where its basis function is zero (0 * NaN is NaN):
+%   with a clamped start, a NaN in P(:,2) makes the point at K(1) NaN, not
+%   P(:,1). An Inf or -Inf control point gives Inf or -Inf where its basis
+%   function is positive (NaN where the two meet) and NaN where it is zero.
+%
+%   Accuracy: for U(i) within [K(D+1), K(NC+1)], each coordinate c of R(:,i)
+%   is within G*M of the exact point of the curve, G = 3.5*D*eps/(1-3.5*D*eps)
+%   and M the largest abs(P(c,j)) among the D+1 control points of U(i)'s span.
+%   Proved for this order of operations: within the range every term of the
+%   basis recurrence is non-negative, so no rounding is magnified. Underflow
+%   adds at most ((D+1)^2*(W+1)*M + D+1)*2^-1075, W = K(NC+D+1) - K(1). Spans
+%   shorter than realmin keep the bound: where the recurrence's quotients
+%   would overflow there, it runs on weights in [0, 1] instead.
 %
 %   Errors have identifiers: curvepoint:class (an argument is not a real, full
 %   double matrix), curvepoint:degree (not a finite scalar, or outside 0..NC-1),
@@ -108,7 +122,6 @@ end
 %!assert (size (curvepoint (2, zeros (0, 5), K, [0.5 1])), [0 2])
 %!assert (curvepoint (2.9, P, K, 0.5), [1; 1.625])
 %!assert (curvepoint (-0.5, [4 6], [0 1 2], 1.5), 6)
-%!assert (curvepoint (2, P, [K 7 8], 0.5), [1; 1.625])
 
 % Parameters of several rows: only the columns count, and the warning curvepoint:column
 % says what was given and what was used.
@@ -135,6 +148,31 @@ end
 %! assert (err.identifier, "curvepoint:column");
 %! assert (curvepoint (2, P, K, [0.5 1 3]), [1 2 5; 1.625 2.5 0]);
 
+% Knots beyond NC+D+1 are not read: the points of the knots used, with the warning
+% curvepoint:extraknots, which says how many the curve uses and to pass P.' where that
+% fits the knots.
+%!warning id=curvepoint:extraknots assert (curvepoint (2, P, [K 7 8], 0.5), [1; 1.625])
+%!warning <^curvepoint: knot vector has 10 values, but 5 control points of degree 2 use only the first 8, K\(1:8\)$> curvepoint (2, P, [K 7 8]', 0.5);
+%!warning <^curvepoint: knot vector has 11 values, but 3 control points of degree 2 use only the first 6, K\(1:6\); P is 8x3, one column per control point: if its rows are the points, pass P\.'$> curvepoint (2, rand (8, 3), [0 0 0 0.2 0.4 0.5 0.6 0.8 1 1 1], [0 0.5 1]);
+%!warning <^curvepoint: knot vector has 7 values, but 2 control points of degree 1 use only the first 4, K\(1:4\); P is 5x2, one column per control point: if its rows are the points, pass P\.'$> curvepoint (1, P', [0 0 1 2 3 4 4], [0 1 2]);
+%!test
+%! ## Silenced, and turned into an error that ends the call before anything is made.
+%! state = warning ("query", "curvepoint:extraknots");
+%! restore = onCleanup (@() warning (state.state, "curvepoint:extraknots"));
+%! warning ("off", "curvepoint:extraknots");
+%! lastwarn ("");
+%! assert (curvepoint (2, P, [K 7 8], [0.5 1]), [1 2; 1.625 2.5]);
+%! assert (lastwarn (), "");
+%! warning ("error", "curvepoint:extraknots");
+%! err = [];
+%! try
+%!   curvepoint (2, P, [K 7 8], 0.5);
+%! catch err
+%! end_try_catch
+%! assert (! isempty (err), "the warning did not become an error");
+%! assert (err.identifier, "curvepoint:extraknots");
+%! assert (curvepoint (2, P, K, 0.5), [1; 1.625]);
+
 % No result requested: the point still goes to ans.
 %!test
 %! curvepoint (2, P, K, 0.5);
@@ -155,8 +193,11 @@ end
 %! assert (! any (isfinite (curvepoint (2, P, K, [-1e17 1e17 1.7e308])(:))));
 
 % A NaN control point gives NaN where it is one of the span's points, even where its
-% basis function is zero: at the clamped start, only P(:,1) counts, yet x is NaN.
+% basis function is zero: at the clamped start, only P(:,1) counts, yet x is NaN. An Inf
+% one gives Inf where its basis function is positive, NaN where it is zero or meets -Inf.
 %!assert (curvepoint (2, [0 NaN 3 4 5; 0 2 3 1 0], K, [0 0.5 3]), [NaN NaN 5; 0 1.625 0])
+%!assert (curvepoint (2, [0 Inf 3 4 5; 0 2 3 1 0], K, [0 0.5 1 3]), [NaN Inf Inf 5; 0 1.625 2.5 0])
+%!assert (curvepoint (2, [0 Inf -Inf 4 5; 0 2 3 1 0], K, 0.5), [NaN; 1.625])
 %!assert (curvepoint (0, [10 20 30], [0 1 2 3], [-Inf Inf NaN]), [10 30 30])
 
 % Wrong counts: the messages as the user sees them.
@@ -201,6 +242,18 @@ end
 %! for s = [8.98e307 1e-300]
 %!   assert (curvepoint (2, P, K1 * s, u * s), curvepoint (2, P, K1, u), 8 * eps (5));
 %! endfor
+%!test
+%! ## Spans shorter than the smallest normal double, where the quotient of the basis
+%! ## recurrence would overflow: the points of the same curve with its knots and
+%! ## parameters scaled up exactly by a power of two, within the accuracy the help states.
+%! P2 = [1 2 3 4 5; 0 1 0 1 0];
+%! K1 = [0 0 0 0 1e-310 1 1 1 1];
+%! u = [0 0.25e-310 0.5e-310 1e-310 0.5 1];
+%! R = curvepoint (3, P2, K1, u);
+%! assert (R(:, [1 end]), P2(:, [1 end]));
+%! assert (R, curvepoint (3, P2, K1 * 2^60, u * 2^60), 2 * 3.5 * 3 * eps * 5);
+%! u = [3 3.5 4.25 5.5 6];
+%! assert (curvepoint (3, P2, (0:8) * 2^-1070, u * 2^-1070), curvepoint (3, P2, 0:8, u), 2 * 3.5 * 3 * eps * 5);
 %!error <curvepoint: parameters must have two dimensions, got a 1x2x2 array> curvepoint (2, P, K, ones (1, 2, 2) / 2)
 %!error id=curvepoint:size curvepoint (2, ones (2, 5, 1, 2), K, 0.5)
 %!error id=curvepoint:size curvepoint (ones (1, 1, 2), P, K, 0.5)

@@ -4,7 +4,7 @@
 %   vector KR of the non-rational B-spline curve of degree D with control points
 %   P and knot vector K after the new knots X have been inserted, all in one
 %   sweep. The curve of degree D over Q and KR is the curve over P and K at
-%   every parameter.
+%   every parameter, up to rounding.
 %
 %   Arguments
 %     D  degree, a scalar; truncated toward zero (2.9 is taken as 2),
@@ -25,6 +25,18 @@
 %     Q   DIM x (NC+NX) control points.
 %     KR  1 x (NK+NX): K and X merged in non-decreasing order.
 %   With one result or none, only Q is returned.
+%
+%   Accuracy: each coordinate c of each point Q(:,i) whose basis function is
+%   not empty (KR(i) < KR(i+D+1)) is within 4*m*eps*max(abs(P(c,:))) of the
+%   exact one, to first order in eps, plus m*2^-1074 where products fall below
+%   realmin; m, at most NX, is the largest number of new knots X(j0..j1) with
+%   fewer than D old knots strictly between X(j0) and X(j1): 1 for one new
+%   knot, at most D for one new knot in each span, none equal to an old knot.
+%   Proved for this order of operations: a point passes through at most m
+%   blends a*x + (1-a)*y with a in [0, 1], each adding at most 8 roundings of
+%   max(abs(P(c,:))). Knots closer than realmin keep the bound, as every weight
+%   a is a quotient of knot differences, exact there. The points of empty
+%   basis functions play no part in the curve.
 %
 %   Errors have identifiers: curverefine:class (an argument is not a real, full
 %   double matrix), curverefine:degree (not a finite scalar, or outside
@@ -215,6 +227,19 @@ end
 %!error <curverefine: new knots must have two dimensions, got a 1x1x2 array> curverefine (3, P, K, cat (3, 0.25, 0.5))
 % A matrix of new knots: its first (column count) values in storage order.
 %!error <new knot 2 is -3> curverefine (3, P, K, [0.25 0.5; -3 9])
+
+% Knots closer than the smallest normal double: every weight is a quotient of knot
+% differences, exact there, so the result is that of the knots scaled up exactly by 2^60,
+% bit for bit, and the same curve within the accuracy the helps state (m = 3 here).
+%!test
+%! Pr = [1 2 4 3 5; 0 1 0 1 2];
+%! Kr = [0 0 0 0 1e-310 5e-310 5e-310 5e-310 5e-310];
+%! X = [0.5e-310 2e-310 2e-310];
+%! [Q, KQ] = curverefine (3, Pr, Kr, X);
+%! [Q2, KQ2] = curverefine (3, Pr, Kr * 2^60, X * 2^60);
+%! assert (isequal (Q, Q2) && isequal (KQ * 2^60, KQ2));
+%! u = linspace (0, 5e-310, 11);
+%! assert (curvepoint (3, Q, KQ, u), curvepoint (3, Pr, Kr, u), 2 * 3.5 * 3 * eps * 5);
 
 % Sizes beyond int, on empty arrays that cost no memory (result sizes beyond int need
 % gigabytes of knots; the stand-in tests cover them).

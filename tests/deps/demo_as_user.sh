@@ -2,14 +2,14 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # demo_as_user.sh SOURCE_DIR: make demo run by a user other than root, on a machine where
 # no Debian package is installed, must stop at its dependency step naming exactly the
-# packages of the build, the host and the demo's plots (none of the test or benchmark
-# tools); and with the packages this machine has installed, that step must pass. A
+# packages of the build, the host, the demos' plots, their pictures and the parallel
+# package (none of the test or benchmark tools); and with the packages this machine has installed, that step must pass. A
 # dpkg-query on PATH that finds nothing stands in for the missing packages; the user is
 # nobody when this runs as root (as make test does on CI), else the current user. The
 # Makefile and install-deps.sh run from a copy, so nothing is built.
 set -u
 root=$1
-expected="cmake fonts-freefont-otf g++ gnuplot-nox make octave octave-dev"
+expected="cmake fonts-freefont-otf g++ gnuplot-nox librsvg2-bin make octave octave-dev octave-parallel"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

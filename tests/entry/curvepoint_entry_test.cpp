@@ -137,6 +137,48 @@ TEST(CurvepointEntry, ParametersOfSeveralRowsGiveTheirColumnsWithAWarning) {
   }
 }
 
+// Knots beyond the nc + d + 1 the curve uses are not read: the results of the knots it
+// uses, with the warning curvepoint:extraknots, which says how many it uses and, where P.'
+// would fit the knots exactly, to pass it.
+TEST(CurvepointEntry, KnotsBeyondThoseUsedGiveTheirResultsWithAWarning) {
+  const fixture::Curve q = fixture::quadratic();
+  std::vector<double> longer = q.K;
+  longer.insert(longer.end(), {7, 8});
+  // 8 points in 3 coordinates given as rows: P.' fits 11 knots at degree 2.
+  std::vector<double> rows(24);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<double>(i % 7) / 4;
+  const std::vector<double> eleven = {0, 0, 0, 0.2, 0.4, 0.5, 0.6, 0.8, 1, 1, 1};
+  struct Case {
+    const char* what;
+    Args given, used;
+    const char* warning;  // "" for none
+  };
+  Case cases[] = {
+      {"two knots more", valid().with_row(kKnots, longer), valid(),
+       "knot vector has 10 values, but 5 control points of degree 2 use only the first 8, "
+       "K(1:8)"},
+      {"two knots more, as a column", valid().with(kKnots, standin::column(longer)), valid(),
+       "knot vector has 10 values, but 5 control points of degree 2 use only the first 8, "
+       "K(1:8)"},
+      {"points as rows: P.' fits the knots",
+       curve_args({2, 8, 3, rows, eleven}, standin::row({0, 0.5, 1})),
+       curve_args({2, 8, 3, rows, {0, 0, 0, 0.2, 0.4, 0.5}}, standin::row({0, 0.5, 1})),
+       "knot vector has 11 values, but 3 control points of degree 2 use only the first 6, "
+       "K(1:6); P is 8x3, one column per control point: if its rows are the points, pass P.'"},
+      {"points as rows, one knot too many for P.' too: no hint",
+       curve_args({2, 8, 3, rows, {0, 0, 0, 0.2, 0.4, 0.5, 0.6, 0.8, 1, 1, 1, 1}},
+                  standin::row({0, 0.5, 1})),
+       curve_args({2, 8, 3, rows, {0, 0, 0, 0.2, 0.4, 0.5}}, standin::row({0, 0.5, 1})),
+       "knot vector has 12 values, but 3 control points of degree 2 use only the first 6, "
+       "K(1:6)"},
+      {"exactly the knots used", valid(), valid(), ""},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    entry::expect_row_warning(plugin(), 1, c.given, c.used, "curvepoint:extraknots", c.warning);
+  }
+}
+
 TEST(CurvepointEntry, RejectsEveryOtherClassInEveryArgument) {
   entry::expect_rejections(plugin(), 1, entry::wrong_class_rejections("curvepoint", valid));
 }
@@ -168,6 +210,9 @@ TEST(CurvepointEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        curve_args(fixture::quadratic(), standin::column({0.5, 1}))
            .with_row(kKnots, {0, 0, 0, 2, 1, 3, 3, 3}),
        "curvepoint:knots",
+       "knot vector must be non-decreasing, but knot 5 (1) is less than knot 4 (2)"},
+      {"two knots more, knots decreasing: no warning",
+       valid().with_row(kKnots, {0, 0, 0, 2, 1, 3, 3, 3, 7, 8}), "curvepoint:knots",
        "knot vector must be non-decreasing, but knot 5 (1) is less than knot 4 (2)"},
       {"knots as a matrix", valid().with(kKnots, standin::matrix(2, 4, fixture::quadratic().K)),
        "curvepoint:knots", "knot vector must be a row or a column, got a 2x4 matrix"},

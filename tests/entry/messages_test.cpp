@@ -84,6 +84,42 @@ TEST(Messages, ErrMessageIsTheHelpsTextInBothHosts) {
   }
 }
 
+// The warnings each help quotes, as the calls give them.
+TEST(Messages, WarningsAreTheHelpsText) {
+  const std::vector<double> quadratic_knots = {0, 0, 0, 1, 2, 3, 3, 3};
+  const std::vector<double> cubic_knots = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+  struct Warned {
+    const char* plugin;
+    Args args;
+    const char* id;
+    const char* quoted;
+  };
+  Warned rows[] = {
+      {"curvepoint", quadratic({0, 0, 0, 1, 2, 3, 3, 3, 7, 8}, 0.5), "curvepoint:extraknots",
+       "knot vector has 10 values, but 5 control points of degree 2 use only the first 8, "
+       "K(1:8)"},
+      {"curvepoint",
+       quadratic(quadratic_knots, 0.5).with(3, matrix(100, 1, std::vector<double>(100, 0.5))),
+       "curvepoint:column",
+       "parameters are a 100x1 column: only the first value is evaluated; pass a row, U(:).', "
+       "for all of them"},
+      {"curverefine", cubic(cubic_knots, 0.5).with(3, matrix(3, 1, {0.25, 0.5, 0.75})),
+       "curverefine:column",
+       "new knots are a 3x1 column: only the first value is inserted; pass a row, X(:).', for "
+       "all of them"},
+  };
+  for (const Warned& w : rows) {
+    SCOPED_TRACE(std::string(w.plugin) + ": " + w.quoted);
+    EXPECT_NE(help_text(w.plugin).find(std::string("\"") + w.quoted + "\""), std::string::npos)
+        << "help " << w.plugin << " does not quote it";
+    const standin::Call call = entry::plugin(w.plugin).call(1, w.args.all());
+    ASSERT_FALSE(call.failed) << call.message;
+    ASSERT_EQ(call.warnings.size(), 1u);
+    EXPECT_EQ(call.warnings[0].id, w.id);
+    EXPECT_EQ(call.warnings[0].message, w.quoted);
+  }
+}
+
 // The count messages with too few arguments, quoted in the help too.
 TEST(Messages, InputCountMessagesAreTheHelpsText) {
   const std::pair<const char*, const char*> rows[] = {

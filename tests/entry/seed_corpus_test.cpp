@@ -39,7 +39,9 @@ TEST(SeedCorpus, ExamplesGiveTheDocumentedResults) {
   const Case cases[] = {
       {"curvepoint", "example-quadratic", {0, 0, 1, 1.625, 2, 2.5, 5, 0}},
       {"curvepoint", "example-degree0", {10, 10, 20, 30, 30}},
+      {"curvepoint", "subnormal-span", {1, 5}},
       {"curvediff", "example-uneven", {20.0 / 3, 4, 20.0 / 7}},
+      {"curvediff", "subnormal-step", {0x1p74}},
       {"curverefine", "example-full-multiplicity",
        {0, 0, 1, 2, 1.5, 2.5, 2, 2.25, 2, 2.25, 2.5, 2, 3, 1, 4, 0}},
       {"curveraise", "example-cubic",

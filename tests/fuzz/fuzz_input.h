@@ -77,8 +77,9 @@ class Writer {
   }
   Writer& value(double x) {
     const double quarters = x * 4.0 + 40.0;
+    // The code only where it reads back as x itself: 1e-310 * 4 + 40 rounds to 40 too.
     if (quarters >= 0 && quarters < kQuarterCodes && quarters == std::floor(quarters) &&
-        !(x == 0.0 && std::signbit(x)))
+        (quarters - 40) / 4.0 == x && !(x == 0.0 && std::signbit(x)))
       return byte(static_cast<int>(quarters));
     std::uint8_t raw[8];
     std::memcpy(raw, &x, sizeof raw);

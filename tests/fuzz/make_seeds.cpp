@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
   save(point, "example-line", structured(U, fixture::polyline(), 1, {0, 0.5, 1, 1.5, 2}));
   save(point, "example-degree0", structured(U, fixture::steps(), 0, {0, 0.5, 1, 2.5, 3}));
   save(point, "empty-parameters", structured(U, quadratic, 1, {}));
+  // A first span 1e-310 long, shorter than the smallest normal double: the end points.
+  const Curve short_span = {3, 1, 5, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 1e-310, 1, 1, 1, 1}};
+  save(point, "subnormal-span", structured(U, short_span, 1, {0, 1}));
   broken(point, U, quadratic, 1, {0.5, 2.5});
 
   const std::string diff = root + "/curvediff";
@@ -96,6 +99,9 @@ int main(int argc, char** argv) {
   save(diff, "example-uneven", structured(none, fixture::uneven_quadratic(), 2, {}));
   save(diff, "example-segment", structured(none, fixture::line_segment(), 1, {}));
   save(diff, "example-double-knot", structured(none, fixture::double_knot_line(), 2, {}));
+  // A stretch of one subnormal step, where 1 / 2^-1074 overflows: 2^-1000 / 2^-1074 = 2^74.
+  const Curve subnormal_step = {1, 1, 2, {0, 0x1p-1000}, {0, 0, 0x1p-1074, 0x1p-1074}};
+  save(diff, "subnormal-step", structured(none, subnormal_step, 2, {}));
   broken(diff, none, arc, 2, {});
 
   const std::string refine = root + "/curverefine";

@@ -1,6 +1,6 @@
 % check_matlab_syntax ROOT
 % Reads every .m file a user gets (toolbox/ and toolbox/private/, plugins/*/, package/)
-% and the build's own MATLAB-runnable test script, and fails on syntax that Octave
+% and the build's own MATLAB-runnable test scripts, and fails on syntax that Octave
 % accepts and MATLAB rejects, outside comments and so outside the %! blocks of host
 % tests. Each rule of the table below first shows itself firing on its example line, and
 % clean lines fire none.
@@ -104,7 +104,8 @@ endfor
 root = argv (){1};
 files = [dir(fullfile (root, "toolbox", "*.m")); dir(fullfile (root, "toolbox", "private", "*.m"));
          dir(fullfile (root, "plugins", "*", "*.m"));
-         dir(fullfile (root, "package", "*.m")); dir(fullfile (root, "tests", "host", "test_build_script.m"))];
+         dir(fullfile (root, "package", "*.m")); dir(fullfile (root, "tests", "host", "test_build_script.m"));
+         dir(fullfile (root, "tests", "host", "whole_folder_session.m"))];
 for f = 1:numel (files)
   name = fullfile (files(f).folder, files(f).name);
   lines = strsplit (fileread (name), "\n");

@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "kernel/insert_knots.h"
 #include "plugins/curverefine/refine_knots.h"
 #include "standin_host.h"
 #include "support/allocator_test.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
 #include "support/worker_checks.h"
+#include "unit/accuracy.h"
+#include "unit/knot_classes.h"
 
 using standin::Service;
 
@@ -189,6 +194,91 @@ TEST_F(RefineKnotsTest, TakesOnlyTheTwoViews) {
     EXPECT_EQ(calls[2].subject, calls[0].subject);
     EXPECT_EQ(calls[3].service, Service::Free);
     EXPECT_EQ(calls[3].subject, calls[1].subject);
+  }
+}
+
+// ---- Accuracy ----------------------------------------------------------------------
+
+// A coordinate that counts the blends on its longest chain: the sweep's blend
+// a * x + (1 - a) * y, run on it, gives max(depth(x), depth(y)) + 1; a copy keeps it.
+struct Tracked {
+  double value;
+  int depth;
+};
+Tracked operator*(double a, Tracked x) { return {a * x.value, x.depth}; }
+Tracked operator+(Tracked x, Tracked y) {
+  return {x.value + y.value, std::max(x.depth, y.depth) + 1};
+}
+
+// The deepest chain of blends behind any result point of c refined at X.
+int blend_depth(const fixture::Curve& c, const std::vector<double>& X) {
+  std::vector<Tracked> P, Q((c.nc + X.size()) * c.dim);
+  for (double p : c.P) P.push_back({p, 0});
+  std::vector<double> Kr(c.K.size() + X.size());
+  insert_knots(c.d, Columns<const Tracked>{P.data(), c.dim}, c.dim, c.nc - 1, c.K.data(),
+               X.data(), static_cast<int>(X.size()), Columns<Tracked>{Q.data(), c.dim}, Kr.data());
+  int depth = 0;
+  for (const Tracked& q : Q) depth = std::max(depth, q.depth);
+  return depth;
+}
+
+// Every result point's chain of blends is at most m (accuracy.h) long, on random curves of
+// every knot class refined at every kind of new knots; and m is reached.
+TEST_F(RefineKnotsTest, ChainsOfBlendsAreAtMostTheDepthBound) {
+  knots::Random r{20270615};
+  int reached = 0;
+  for (const knots::Group& g : knots::groups(0, true)) {
+    for (int n = 0; n < 12; ++n) {
+      const fixture::Curve c = knots::curve_of(r, g);
+      const std::vector<double> X = accuracy::new_knots(r, c, n);
+      const int depth = blend_depth(c, X);
+      const int m = accuracy::blend_depth_bound(c.d, c.K, X);
+      EXPECT_LE(depth, m) << g.what << ", curve " << n << ", degree " << c.d;
+      reached += depth == m;
+      // One new knot in each span, none equal to an old knot: an old knot stands strictly
+      // between any two, so m <= d, as the help says.
+      const bool apart = std::none_of(X.begin(), X.end(), [&c](double x) {
+        return std::count(c.K.begin(), c.K.end(), x) > 0;
+      });
+      if (n % 6 == 1 && apart) {
+        EXPECT_LE(m, c.d) << g.what << ", curve " << n;
+      }
+    }
+  }
+  EXPECT_GT(reached, 0);
+}
+
+// The refined control points of random curves of every knot class (spans shorter than the
+// smallest normal double among them), degree 0 to 30, at every kind of new knots, within
+// the proven 8 m u M (1 + 8 m u) (accuracy.h) of the long-double reference, wherever their
+// basis function is not empty. The largest error is printed in units of m u M; it must not
+// vanish, or the reference would be the code under test.
+TEST_F(RefineKnotsTest, ControlPointsAreWithinTheProvenBoundOfTheExactRefinement) {
+  knots::Random r{20270616};
+  long double worst = 0;
+  for (const knots::Group& g : knots::groups(0, true)) {
+    for (int n = 0; n < 12; ++n) {
+      const fixture::Curve c = knots::curve_of(r, g);
+      int m = 0;
+      const std::vector<double> X = accuracy::new_knots(r, c, n);
+      const accuracy::Errors e = accuracy::refinement_errors(c, X, &m);
+      EXPECT_TRUE(e.first_above.empty()) << g.what << ", curve " << n << ", degree " << c.d
+                                          << ", m = " << m << ": above the bound at "
+                                          << e.first_above;
+      if (m > 0) worst = std::fmax(worst, e.in_units / m);
+    }
+  }
+  std::printf("largest error of a refined point: %.2Lf m u M (the bound: 8 m u M)\n", worst);
+  EXPECT_GT(worst, 0.5L);
+  // Subnormal control points, where the blends' products round to the subnormal grid.
+  for (int n = 0; n < 60; ++n) {
+    fixture::Curve c = knots::curve_of(r, knots::groups(0)[n % 9]);
+    for (double& p : c.P) p *= 0x1p-1070;
+    int m = 0;
+    const accuracy::Errors e = accuracy::refinement_errors(c, accuracy::new_knots(r, c, n), &m);
+    EXPECT_TRUE(e.first_above.empty()) << "subnormal points, curve " << n << ", degree " << c.d
+                                        << ", m = " << m << ": above the bound at "
+                                        << e.first_above;
   }
 }
 

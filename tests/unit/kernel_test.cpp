@@ -124,7 +124,8 @@ struct BasisCase {
 };
 
 // The documented cases: a clamped quadratic, a cubic with a doubled interior knot,
-// degree 0, and an end knot repeated d + 2 times (an empty last span: NaN).
+// degree 0, an end knot repeated d + 2 times (an empty last span: NaN), and spans shorter
+// than the smallest normal double.
 const BasisCase kBasisCases[] = {
     {{0, 0, 0, 1, 2, 3, 3, 3}, 2, 0.0, 2, {1, 0, 0}},
     {{0, 0, 0, 1, 2, 3, 3, 3}, 2, 0.5, 2, {0.25, 0.625, 0.125}},
@@ -141,6 +142,12 @@ const BasisCase kBasisCases[] = {
     {{0, 1, 2, 3}, 0, 2.5, 2, {1}},
     {{0, 1, 2, 3}, 0, 3.0, 2, {1}},
     {{0, 0, 0, 1, 1, 1, 1}, 2, 1.0, 3, {kNaN, kNaN, kNaN}},
+    // Spans shorter than the smallest normal double, where 1 / (K[s+1] - K[s]) overflows:
+    // the recurrence on weights gives the values of the same knots scaled up. An infinite
+    // parameter keeps the NaN of the arithmetic at infinity.
+    {{0, 0, 0, 0, 1e-310, 1, 1, 1, 1}, 3, 0.0, 3, {1, 0, 0, 0}},
+    {{0, 0, 0x1p-1070, 0x1p-1070}, 1, 0x1p-1071, 1, {0.5, 0.5}},
+    {{0, 0, 0, 0, 1e-310, 1, 1, 1, 1}, 3, -kInf, 3, {kNaN, kNaN, kNaN, kNaN}},
 };
 
 int last_index(const BasisCase& c) { return static_cast<int>(c.K.size()) - c.d - 2; }

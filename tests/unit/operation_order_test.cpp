@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The workers' results on non-dyadic data, bit for bit, as their written operation order
-// gives them; and the floating-point flags of every build.
+// gives them.
 //
 // The other exact tests use dyadic data (halves, quarters, small integers), on which a
 // fused multiply-add rounds to the same double as a multiply and an add, so a build that
@@ -24,8 +24,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,62 +232,5 @@ TEST_F(OperationOrder, CurvepointSums) { expect_rows_of(Worker::Curvepoint); }
 TEST_F(OperationOrder, CurverefineBlends) { expect_rows_of(Worker::Curverefine); }
 TEST_F(OperationOrder, CurveraiseSweep) { expect_rows_of(Worker::Curveraise); }
 TEST_F(OperationOrder, CurveraiseStableMethod) { expect_rows_of(Worker::StableRaise); }
-
-// ---- The flags that fix the operation order, in every build ------------------------
-
-// The source tree, as the build names it (SOURCE_DIR), with a trailing slash.
-std::string source_root() { return SOURCE_DIR "/"; }
-
-// The lines of the file that hold marker, outside comment lines (# or %).
-std::vector<std::string> lines_with(const std::string& file, const std::string& marker) {
-  std::ifstream in(source_root() + file);
-  EXPECT_TRUE(in.good()) << "cannot read " << source_root() + file;
-  std::vector<std::string> found;
-  for (std::string line; std::getline(in, line);) {
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#' || line[first] == '%') continue;
-    if (line.find(marker) != std::string::npos) found.push_back(line);
-  }
-  return found;
-}
-
-// The options of line that decide whether a compiler may fuse or reorder floating-point
-// operations, in order: -ffp-*, -Ofast, every -f...math... option, and MSVC's /fp:*.
-std::vector<std::string> floating_point_flags(std::string line) {
-  for (char& ch : line)
-    if (ch == '\'' || ch == '"' || ch == '(' || ch == ')') ch = ' ';
-  std::istringstream words(line);
-  std::vector<std::string> flags;
-  for (std::string w; words >> w;) {
-    const bool gnu = w.rfind("-ffp-", 0) == 0 || w.rfind("-Ofast", 0) == 0 ||
-                     (w.rfind("-f", 0) == 0 && w.find("math") != std::string::npos);
-    if (gnu || w.rfind("/fp:", 0) == 0) flags.push_back(w);
-  }
-  return flags;
-}
-
-// CMake (plug-ins, tests, benchmarks), plugin_flags.m (build_plugins.m's, for Octave's mex
-// and MATLAB's with GCC, Clang or MinGW-w64, and with MSVC) and the package's Makefile
-// (pkg install) each name the flags once. Last one wins with GCC and Clang, so
-// -fno-fast-math comes first: it must not undo the contraction setting.
-TEST_F(OperationOrder, BuildFlagsAgree) {
-  const std::vector<std::string> gnu = {"-fno-fast-math", "-ffp-contract=off"};
-  const struct {
-    const char* file;
-    const char* marker;
-    std::vector<std::string> flags;
-  } builds[] = {
-      {"CMakeLists.txt", "add_compile_options(-O2", gnu},
-      {"toolbox/plugin_flags.m", "gnu = '", gnu},
-      {"toolbox/plugin_flags.m", "msvc = '", {"/fp:strict"}},
-      {"package/Makefile.src", "CXXFLAGS=", gnu},
-  };
-  for (const auto& b : builds) {
-    SCOPED_TRACE(::testing::Message() << b.file << ", the line with " << b.marker);
-    const std::vector<std::string> lines = lines_with(b.file, b.marker);
-    ASSERT_EQ(lines.size(), 1u) << "the flag line moved: update this test with it";
-    EXPECT_EQ(floating_point_flags(lines[0]), b.flags) << lines[0];
-  }
-}
 
 }  // namespace

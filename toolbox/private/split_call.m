@@ -7,16 +7,19 @@
 % Checks first that n is a whole number of at least 1 (error CALLER:WHAT, WHAT
 % naming what n counts) and that the plug-in is one of the four, as a handle or
 % a name (error CALLER:function). Then the plug-in checks every argument here,
-% on an empty piece of args{at}, so that whatever the one call rejects is
-% rejected here, with the plug-in's identifier and message, before anything
-% leaves this process: what passes is real, full double matrices with counts
-% within int, which any process or file carries unchanged.
+% on an empty piece of args{at}, before anything leaves this process: what
+% passes is real, full double matrices with counts within int, which any
+% process or file carries unchanged.
 %
 % pieces is {} where the plug-in must judge the call as a whole, and the caller
 % makes the one call itself: a wrong number of inputs or results (its count
 % message), a split argument that is not a real, full double matrix of two
 % dimensions and counts within int (its rejection), parameters or new knots
-% given as a column or a matrix (the plug-in warns, and uses only some of them).
+% given as a column or a matrix (the plug-in warns, and uses only some of them),
+% and every call the plug-in rejects or warns of on the empty piece: the one
+% call's error or warning is then its own, once, identifier and message, with
+% what it says of the whole argument (the hint that P, 5x2, may hold its points
+% as rows), which the piece cannot.
 % Otherwise at least one piece, as even as the split allows: one piece of no
 % columns or rows where args{at} has none. most is the most results the plug-in
 % gives.
@@ -51,9 +54,29 @@ function [name, pieces, at, most] = split_call(caller, what, n, limit, plugin, n
   else
     probe{at} = args{at}([], :);
   end
-  out = cell(1, nout);
-  [out{:}] = feval(name, probe{:});  % the plug-in's own checks; the result is empty
+  if ~accepted(name, probe, nout)
+    return  % the caller's one call gives the error, or the warning once
+  end
   pieces = split(args{at}, min(double(n), limit), by_columns);
+end
+
+% Whether the plug-in takes the call on the empty piece, its own checks, without an error
+% and without a warning; a warning it gives is kept from the screen (the one call gives
+% it), and lastwarn is left as it was where there is none.
+function ok = accepted(name, probe, nout)
+  [message, id] = lastwarn();
+  lastwarn('');
+  out = cell(1, nout); %#ok<NASGU> (filled by the call below)
+  try
+    evalc('[out{:}] = feval(name, probe{:});');
+  catch
+    ok = false;
+    return
+  end
+  ok = isempty(lastwarn());
+  if ok
+    lastwarn(message, id);
+  end
 end
 
 % Whether the plug-in reads args{at} and every other row argument as given: the split
