@@ -856,10 +856,11 @@ end
 
 % Whatever the one call rejects is rejected here, with its identifier and message, and
 % nothing is written: knots, an object, a handle to a plug-in, a count beyond int in the
-% split argument.
+% split argument, points given as rows (with the one call's hint to pass P.').
 %!test
 %! bad = {{@curvepoint, d, P, K(end:-1:1), U}, {@curveraise, d, containers.Map(), K, 1}, ...
-%!        {@curverefine, d, P, K, @curvepoint}, {@curveraise, d, zeros(2^31, 0), K, 1}};
+%!        {@curverefine, d, P, K, @curvepoint}, {@curveraise, d, zeros(2^31, 0), K, 1}, ...
+%!        {@curvepoint, d, P.', K, U}, {@curveraise, d, P.', K, 1}};
 %! for i = 1:numel (bad)
 %!   [plugin, args] = deal (bad{i}{1}, bad{i}(2:end));
 %!   try
