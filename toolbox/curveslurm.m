@@ -407,8 +407,8 @@ function check_owner(folder)
   end
 end
 
-% Octave writes the job's files so that neither group nor others can write them (umask
-% with 022 added) until the result is cleared.
+% Octave writes the job's files, while the result lives, so that neither group nor others
+% can write them (its umask with 022 added).
 function restore = private_files()
   restore = [];
   if exist('OCTAVE_VERSION', 'builtin')
@@ -775,13 +775,24 @@ function save_whole(file, data)
   finish_whole(part, file, whole);
 end
 
+% Writes text in file as UTF-8, checked whole as save_whole does.
 function write_whole(file, text)
+  if exist('OCTAVE_VERSION', 'builtin')
+    bytes = uint8(text);  % Octave's text is its UTF-8 bytes
+  else
+    bytes = unicode2native(text, 'UTF-8');
+  end
   part = [file '.part'];
   whole = false;
   fid = fopen(part, 'w');
   if fid >= 0
-    fwrite(fid, text);
-    whole = fclose(fid) == 0 && strcmp(fileread(part), text);
+    fwrite(fid, bytes, 'uint8');
+    whole = fclose(fid) == 0;
+    fid = fopen(part, 'r');
+  end
+  if whole && fid >= 0
+    whole = isequal(fread(fid, Inf, 'uint8=>uint8')', bytes);
+    fclose(fid);
   end
   finish_whole(part, file, whole);
 end
