@@ -383,6 +383,17 @@ function no_answer(base, d, P, K, U)
           {"curveslurm:scheduler", true});
 end
 
+% A result that shows only after the scheduler says the job has ended (as a shared file
+% system may show a file written on a node): the call looks a while longer and reads it.
+function late_result(base, d, P, K, U)
+  late = "(sleep 1; exec octave-cli --norc --no-history --quiet --eval curve_task) &";
+  job = struct ("folder", fullfile (base, "late result"), ...
+                "setup", {{sprintf("[ $SLURM_ARRAY_TASK_ID != 2 ] || { %s exit 0; }", late)}});
+  start = tic ();
+  assert (isequaln (curveslurm (job, 2, @curvepoint, d, P, K, U), curvepoint (d, P, K, U)));
+  assert (toc (start) < 20);
+end
+
 % A task that failed is run again alone, with the rerun's options; the others are not.
 function rerun(base, record, d, P, K, U)
   folder = fullfile (base, "rerun");
@@ -456,6 +467,7 @@ check ("options, set-up lines, the folder removed or kept", @() ...
 check ("a plug-in missing on the nodes, another version, out of memory, a task killed", ...
        @() failures (base, toolbox, d, P, K, U));
 check ("a timeout, a scheduler that stops answering", @() no_answer (base, d, P, K, U));
+check ("a result later than the scheduler's end of the job", @() late_result (base, d, P, K, U));
 check ("a rerun of the failed task alone", @() rerun (base, record, d, P, K, U));
 
 cd (start);
