@@ -84,7 +84,7 @@ end
 %! hold on;
 %! quiver (A(1,:), A(2,:), T(1,:) / 10, T(2,:) / 10, 0, "color", red, "linewidth", 1.5);
 %! hold off;
-%! text (2.2, 3.25, "control polygon", "color", grey);
+%! text (2.2, 3.25, "polygon", "color", grey);
 %! text (1.5, 1.0, "curve", "color", blue);
 %! axis equal;
 %! axis ([-0.5 4.9 -1 3.6]);
