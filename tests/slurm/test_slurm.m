@@ -211,7 +211,9 @@ function stopped(base)
   wait_ended (id);
   err = error_of (@() curveslurm (folder));
   assert (err.identifier, "curveslurm:result");
-  assert (has (err.message, "task 1 of 2 has left no result .*: it has ended without one \\(CANCELLED\\); its log .* ends:\n.*CANCELLED"));
+  % The scheduler names the state until it forgets the job (MinJobAge); the log keeps it.
+  assert (has (err.message, ["task 1 of 2 has left no result .*: it has ended without one" ...
+                             "( \\(CANCELLED\\))?; its log .* ends:\n.*CANCELLED"]));
   assert (! exist (fullfile (folder, "octave-workspace"), "file"));
   R = curveslurm (struct ("folder", folder, "rerun", true));
   assert (isequal (R, curvepoint (d, P, K, U)));
