@@ -136,9 +136,14 @@ SchedulerType=sched/builtin
 SelectType=select/cons_tres
 SelectTypeParameters=CR_CPU
 ReturnToService=2
-# Finished jobs stay listed 4 s, so that sbatch --wait asks every 2 s (else after 2, 10
-# and 42 s, then every 32 s).
+# Finished jobs stay listed 4 s (the default is 300), so that the tests meet both answers
+# squeue gives of a job that has ended: its state, and soon an invalid job id.
 MinJobAge=4
+# A client gives up on a controller that is gone after some seconds (the default, 10,
+# makes it 18 s); a job array has at most 64 tasks, so that the slurm test reaches the
+# limit.
+MessageTimeout=3
+MaxArraySize=65
 NodeName=curvenode NodeAddr=127.0.0.1 $hardware State=UNKNOWN
 PartitionName=curves Nodes=ALL Default=YES MaxTime=INFINITE State=UP
 CONF
