@@ -10,7 +10,8 @@
 # Each target first runs scripts/install-deps.sh with the packages it needs (build, demo,
 # test or bench): as root it installs what is missing, as another user it names it.
 # Variables: FUZZ_SECONDS (time per fuzz target in make test; its default is in
-# tests/CMakeLists.txt), JOBS.
+# tests/CMakeLists.txt), JOBS, REQUIRE_ALL_LEVELS (1: a test level that skips itself,
+# such as the Slurm run when not root, fails make test; .ci/run sets it).
 
 BUILD      := build
 SAN_BUILD  := build/sanitize
@@ -59,7 +60,7 @@ sanitize:
 test: deps-test
 	$(MAKE) build-tests
 	$(MAKE) sanitize
-	@bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
+	@REQUIRE_ALL_LEVELS=$(REQUIRE_ALL_LEVELS) bash tests/run_tests.sh $(BUILD) $(SAN_BUILD)
 
 # The gallery, then the figure of each function's demo, into build/demo as SVG, and each
 # as PNG beside it (the gallery 900 pixels wide, a demo 720, as the README shows them);

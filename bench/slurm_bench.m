@@ -1,10 +1,11 @@
 % slurm_bench.m TOOLBOX_DIR WORK_DIR: make bench's Slurm row, run by bench/slurm_bench.sh
 % against the one-node Slurm cluster of scripts/with_slurm.sh. A curvepoint call that
 % takes seconds (degree 9, 1e7 parameters) in one call, then as curveslurm job arrays of
-% 4 tasks and of one task per CPU, each result checked against the one call: the time to
-% write the job (curveslurm with wait false), from submission to the last task's result
-% file, to read and join the results, and the whole curveslurm call with sbatch --wait.
-% The median of 3 runs of each. Prints figures; asserts nothing but the bits.
+% 4 tasks and of one task per CPU (at most what the cluster's MaxArraySize allows), each
+% result checked against the one call: the time to write the job (curveslurm with wait
+% false), from submission to the last task's result file, to read and join the results
+% (and remove the job), and the whole curveslurm call that waits. The median of 3 runs of
+% each. Prints figures; asserts nothing but the bits.
 
 % SPDX-License-Identifier: BSD-3-Clause
 
@@ -25,12 +26,14 @@ for i = 1:3
   one(i) = toc;
 endfor
 cpus = str2double (strtrim (nthargout (2, @system, "sinfo --noheader --format=%c")));
+limit = regexp (nthargout (2, @system, "scontrol show config"), 'MaxArraySize\s*=\s*(\d+)', ...
+                "tokens", "once");
 printf ("Slurm: curvepoint d=%d dim=3 nc=%d, 1e7 parameters; a one-node cluster on this machine\n", d, nc);
-printf ("(%d CPUs; sbatch --wait asks every 2 s there). Median of 3 runs, seconds.\n", cpus);
+printf ("(%d CPUs; it starts a job some 2 s after submission). Median of 3 runs, seconds.\n", cpus);
 printf ("  %-44s %8.2f\n", "one call", median (one));
 
 runs = 0;
-for tasks = unique ([4, cpus])
+for tasks = unique ([4, min(cpus, str2double (limit{1}) - 1)])
   times = zeros (3, 4);
   for i = 1:3
     runs += 1;
@@ -57,5 +60,5 @@ for tasks = unique ([4, cpus])
   printf ("  %d tasks: %-35s %8.2f\n", tasks, "writing the job", t(1));
   printf ("  %d tasks: %-35s %8.2f\n", tasks, "submission to the last result", t(2));
   printf ("  %d tasks: %-35s %8.2f\n", tasks, "reading and joining the results", t(3));
-  printf ("  %d tasks: %-35s %8.2f\n", tasks, "curveslurm with sbatch --wait", t(4));
+  printf ("  %d tasks: %-35s %8.2f\n", tasks, "curveslurm, waiting", t(4));
 endfor

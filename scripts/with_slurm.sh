@@ -8,17 +8,31 @@
 # SLURM_CONF naming this cluster, so that sbatch, squeue and scontrol reach it and no
 # other. Whatever happens, the cluster's jobs are cancelled, the three daemons stopped by
 # their process ids and the folder removed.
-# Exits with COMMAND's status (130 when stopped by a signal, COMMAND too); 77 (a skip) when not run as root, since slurmd runs each
-# task as its user; 1 when a tool is missing or the cluster does not come up, with the
-# daemons' logs.
+# Exits with COMMAND's status (130 when stopped by a signal, COMMAND too); 77 (a skip)
+# where the cluster cannot run: not as root, since slurmd starts each task as its user,
+# or without a cgroup file system at /sys/fs/cgroup, which slurmd needs; 1 when a tool is
+# missing or the cluster does not come up, with the daemons' logs. A skip or a cluster
+# that does not start is said on one line, "with_slurm.sh: skipped: ..." or
+# "with_slurm.sh: cannot start: ...", which tests/run_tests.sh repeats at the end.
 set -u
 if [ "$(id -u)" -ne 0 ]; then
-  echo "with_slurm.sh: skipped: a one-node Slurm needs root (slurmd starts each task as its user)"
+  echo "with_slurm.sh: skipped: needs root (slurmd starts each task as its user); run make test as root"
+  exit 77
+fi
+# slurmd's cgroup plugin takes cgroup v2 at /sys/fs/cgroup, or v1 with the systemd
+# hierarchy at /sys/fs/cgroup/systemd, and will not start without one.
+cgroups() {
+  [ "$(stat -f -c %T /sys/fs/cgroup 2>/dev/null)" = cgroup2fs ] ||
+    [[ "$(stat -f -c %T /sys/fs/cgroup/systemd 2>/dev/null)" = cgroup*fs ]]
+}
+if ! cgroups; then
+  echo "with_slurm.sh: skipped: no cgroup file system at /sys/fs/cgroup (slurmd needs one;" \
+       "containers and chroots often lack it); run make test where cgroups are mounted"
   exit 77
 fi
 for tool in munged slurmctld slurmd sbatch sinfo scancel; do
   command -v "$tool" >/dev/null || {
-    echo "with_slurm.sh: $tool not found (Debian packages munge slurmctld slurmd slurm-client)" >&2
+    echo "with_slurm.sh: cannot start: $tool not found (Debian packages munge slurmctld slurmd slurm-client)"
     exit 1
   }
 done
@@ -30,6 +44,7 @@ chmod 711 "$dir"   # munged wants its socket's folder searchable by all
 export SLURM_CONF=$dir/slurm.conf
 munge_pid=
 slurm_pids=()
+slurm_names=(slurmctld slurmd)   # as slurm_pids starts them
 command_pid=
 
 # stop PID...: TERM, then KILL after 5 s, each in turn.
@@ -57,6 +72,15 @@ logs() {
   for log in "$dir"/*.log; do echo "--- $log"; tail -20 "$log"; done >&2
 }
 
+# Why the last try did not come up, for the one line that says so: the daemon that
+# stopped and its last error, or the wait that ran out.
+why_not_up() {
+  local error
+  [ -n "$stopped" ] || { echo "the node was not idle after 30 s"; return; }
+  error=$(cat "$dir/$stopped".*log 2>/dev/null | grep 'error:' | tail -1 | sed 's/^\[[^]]*\] //')
+  echo "$stopped stopped${error:+: $error}"
+}
+
 # A loopback port that refuses connections, so nothing listens on it.
 free_port() {
   local port
@@ -66,14 +90,20 @@ free_port() {
   done
 }
 
-# Waits until the node takes jobs; fails when a daemon has stopped or after 60 s.
+# Waits until the node takes jobs; fails when a daemon has stopped (its name in
+# stopped) or after 30 s.
+stopped=
 up() {
-  local pid
-  for _ in $(seq 600); do
-    for pid in "$munge_pid" "${slurm_pids[@]}"; do kill -0 "$pid" 2>/dev/null || return 1; done
+  local i
+  for _ in $(seq 300); do
+    kill -0 "$munge_pid" 2>/dev/null || { stopped=munged; return 1; }
+    for i in "${!slurm_pids[@]}"; do
+      kill -0 "${slurm_pids[$i]}" 2>/dev/null || { stopped=${slurm_names[$i]}; return 1; }
+    done
     [ "$(sinfo --noheader --Node --format=%t 2>/dev/null)" = idle ] && return 0
     sleep 0.1
   done
+  stopped=
   return 1
 }
 
@@ -106,9 +136,14 @@ SchedulerType=sched/builtin
 SelectType=select/cons_tres
 SelectTypeParameters=CR_CPU
 ReturnToService=2
-# Finished jobs stay listed 4 s, so that sbatch --wait asks every 2 s (else after 2, 10
-# and 42 s, then every 32 s).
+# Finished jobs stay listed 4 s (the default is 300), so that the tests meet both answers
+# squeue gives of a job that has ended: its state, and soon an invalid job id.
 MinJobAge=4
+# A client gives up on a controller that is gone after some seconds (the default, 10,
+# makes it 18 s); a job array has at most 64 tasks, so that the slurm test reaches the
+# limit.
+MessageTimeout=3
+MaxArraySize=65
 NodeName=curvenode NodeAddr=127.0.0.1 $hardware State=UNKNOWN
 PartitionName=curves Nodes=ALL Default=YES MaxTime=INFINITE State=UP
 CONF
@@ -140,8 +175,12 @@ for attempt in 1 2 3; do
   echo "with_slurm.sh: try $attempt: the one-node Slurm did not come up" >&2
   logs
   stop_slurm
-  kill -0 "$munge_pid" 2>/dev/null || { echo "with_slurm.sh: munged has stopped" >&2; exit 1; }
-  [ "$attempt" -lt 3 ] || exit 1
+  kill -0 "$munge_pid" 2>/dev/null || { echo "with_slurm.sh: cannot start: munged has stopped"; exit 1; }
+  if [ "$attempt" -eq 3 ]; then
+    echo "with_slurm.sh: cannot start: the one-node Slurm did not come up in 3 tries:" \
+         "$(why_not_up); the daemons' logs are above"
+    exit 1
+  fi
 done
 
 # In the background, so that a signal to this script stops it at once.

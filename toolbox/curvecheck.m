@@ -137,7 +137,7 @@ function ok = reachable()
       missing{end + 1} = names{i}; %#ok<AGROW>
     end
   end
-  helpers = {'split_call', 'join_parts'};  % what curveparallel and curveslurm call
+  helpers = {'split_call', 'join_parts', 'curve_task'};  % what curveparallel and curveslurm call
   folders = unique(cellfun(@(f) fileparts(which(f)), ...
                            intersect(names, {'curveparallel', 'curveslurm'}), ...
                            'UniformOutput', false));

@@ -30,7 +30,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   check_raise_room(kName, P, K, d, t);
   check_knots(kName, K, P.cols, d, KnotCount::AtLeast, hint.text);
   check_parameter_range(kName, K, P.cols, d, hint.text);
-  check_clamped(kName, K, P.cols, d);
+  check_clamped(kName, K, P.cols, d, clamped_hint(K, P.rows, d, hint));
   const EmptyEnds ends = empty_end_points(K, P.cols, d);
   check_interior_multiplicity(kName, K, d + 1 + ends.first, P.cols - 1 - ends.last, d);
   // The curve without its empty end points: those the worker sees.

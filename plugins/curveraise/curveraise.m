@@ -17,30 +17,37 @@
 %        says). An end value may occur more than D+1 times, as curverefine
 %        leaves it after inserting an end of the range: the control points of
 %        the empty basis functions at that end, which never weigh in, are
-%        dropped first, and NC counts the others.
+%        dropped first, with as many copies of the end value, and NC counts the
+%        others. Knots may lie closer than realmin: every weight is a ratio of
+%        knot differences, so the result is the one for K scaled by a power of
+%        two, bit for bit.
 %     T  degree increment, a scalar >= 0, truncated toward zero; D+T <= 100.
 %
 %   Results
 %     Q   DIM x (NC + T*(S+1)) control points, S the number of distinct interior
 %         knot values. The first and last points are those of P (of the
-%         points kept).
+%         points kept), bit for bit.
 %     KQ  1 x (NC+D+1 + T*(S+2)) knots: K with every distinct value repeated T
-%         more times. T = 0 gives K back, and P up to rounding.
+%         more times. T = 0 gives K back, and P up to rounding, less the
+%         empty end points and their knots where an end value occurs more than
+%         D+1 times.
 %
-%   Accuracy: for every accepted input with finite control points, the raised
-%   curve C' stays within 32*(D+T)*eps*M + 2^-1074 of the input curve C at every
-%   parameter, to first order in eps, where M = max(abs(P(:))) and the distance
-%   is the largest coordinate difference max(abs(C(u) - C'(u))). The last term,
-%   the smallest subnormal, counts only for points below 2^-900 in size. Finite
-%   points give finite results. Two methods, chosen from the input alone (so the
-%   same call always gives the same bits):
+%   Accuracy, proven to first order in eps for every accepted input with finite
+%   control points (1 <= D, D+T <= 100, any knots): the raised curve C' stays
+%   within 32*(D+T)*eps*M + 2^-1074 of the input curve C at every parameter,
+%   where M = max(abs(P(:))) and the distance is the largest coordinate
+%   difference max(abs(C(u) - C'(u))). The last term, the smallest subnormal,
+%   counts only for points below 2^-900 in size. Finite points give finite
+%   results. Two methods, chosen from the input alone (so the same call always
+%   gives the same bits):
 %     - the published one-sweep degree elevation (Piegl and Tiller, The NURBS
 %       Book, A5.9), bit for bit, where D+T <= 37, every point is within 2^1000
 %       in size, and a bound of the sweep's rounding, worked out from the knots
 %       as it runs, stays within the bound above. One step of it is mended: its
 %       knot removal reads the knot it inverts against where the published sweep
-%       takes the last knot written, which leaves the curve where a knot value
-%       has at least two copies more than the value before it;
+%       takes the last knot written. The two differ only where a knot value has
+%       at least two copies more than the value before it, and there the
+%       published sweep leaves the curve in some cases, from D = 2*T+8 on;
 %     - elsewhere a stable method: raising by one T times, each new point an
 %       average of points of refinements of the curve, all formed with weights
 %       in [0, 1]. Its error is proven to stay below the sum over j = 1..T of
@@ -170,6 +177,32 @@ end
 %! u = linspace (0, 1, 201);
 %! assert (curvepoint (11, Q, KQ, u), curvepoint (10, P10, K10, u), 1e-12);
 
+% The end points are P's own, -0 too, on either method.
+%!test
+%! Q = curveraise (2, [-0 2 -0], [0 0 0 1 1 1], 1);
+%! assert (1 ./ Q([1 end]), [-Inf -Inf]);
+%! Q = curveraise (5, [-0 sin(2:7) -0], [zeros(1, 6), 0.65, 0.655, ones(1, 6)], 2);
+%! assert (1 ./ Q([1 end]), [-Inf -Inf]);
+% T = 0 with an end value more than D+1 times: K and P less the empty end point.
+%!test
+%! [Q, KQ] = curveraise (2, [0 1 2 3; 0 2 1 0], [0 0 0 0 1 1 1], 0);
+%! assert (Q, [1 2 3; 2 1 0]);
+%! assert (KQ, [0 0 0 1 1 1]);
+% Knots closer than realmin: the bits of the same knots scaled by 2^64, on the sweep
+% (a quadratic) and on the stable method (a cubic whose removal weight is 2^1074).
+%!test
+%! for c = {{2, [0 0 0 2^-1074 2^-1074 1 1 1]}, {3, [0 0 0 0 1e-310 1 1 1 1]}, ...
+%!          {3, [0 0 0 0 2^-1074 2^-1073 1 1 1 1]}}
+%!   [d, Kc] = c{1}{:};
+%!   Pc = sin (1:numel (Kc) - d - 1);
+%!   for t = [1 3]
+%!     [Q, KQ] = curveraise (d, Pc, Kc, t);
+%!     [Q64, KQ64] = curveraise (d, Pc, Kc * 2^64, t);
+%!     assert (Q, Q64);
+%!     assert (KQ * 2^64, KQ64);
+%!   end
+%! end
+
 % One or no result: the points only, to ans when none is asked for.
 %!test
 %! curveraise (3, P, K, 1);
@@ -223,6 +256,8 @@ end
 %!error <knot 1 is 1 and knot 4 is 1.0000000000000002> curveraise (3, P, [1 1 1 1+eps 2 3 3 3 3], 1)
 %!error <curveraise: knot vector must have two dimensions, got a 1x9x2 array> curveraise (3, P, cat (3, K, K), 1)
 %!error <knots 6 to 9 must be equal, but knot 6 is 1 and knot 9 is 4> curveraise (3, P, [0 0 0 0 0.5 1 2 3 4], 1)
+%!error <knots 4 to 6 must be equal, but knot 4 is 1 and knot 6 is 2$> curveraise (2, [0 1 2], [0 0 0 1 1 2], 1)
+%!error <knot 4 is 1 and knot 6 is 3; P is 8x3, one column per control point: if its rows are the points, pass P\.'> curveraise (2, ones (8, 3), [0 0 0 1 2 3 4 5 6 6 6], 1)
 %!error <interior knot 0.5 may occur at most 3 times \(the degree\), but occurs 4 times \(knots 5 to 8\), where the curve may break: raise the pieces P\(:, 1:4\) over K\(1:8\) and P\(:, 5:end\) over K\(5:end\) apart> curveraise (3, ones (2, 8), [0 0 0 0 0.5 0.5 0.5 0.5 1 1 1 1], 1)
 %!error <curveraise: the parameter range \[0, 0\] is empty: knots 4 to 6 are all equal> curveraise (3, P, zeros (1, 9), 1)
 %!error <curveraise: knot range exceeds the largest double \(1.7976931348623157e\+308\): knot 9 \(1e\+308\) minus knot 1 \(-1e\+308\) overflows; scale the knots down> curveraise (3, P, [-1 -1 -1 -1 0 1 1 1 1] * 1e308, 1)

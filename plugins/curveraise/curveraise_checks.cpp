@@ -57,15 +57,21 @@ RaiseRoom check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix
   return room;
 }
 
-void check_clamped(const char* fn, const HostMatrix& K, int nc, int d) {
+void check_clamped(const char* fn, const HostMatrix& K, int nc, int d, const char* hint) {
   const double* k = K.data;
   if (k[0] != k[d])
     report(fn, Kind::Knots, "knot vector must be clamped: knots 1 to %d must be equal, but knot 1 "
-           "is %s and knot %d is %s", d + 1, show(k[0]).text, d + 1, show(k[d]).text);
+           "is %s and knot %d is %s%s", d + 1, show(k[0]).text, d + 1, show(k[d]).text, hint);
   if (k[nc] != k[nc + d])
     report(fn, Kind::Knots, "knot vector must be clamped: knots %d to %d must be equal, but knot "
-           "%d is %s and knot %d is %s", nc + 1, nc + d + 1, nc + 1, show(k[nc]).text,
-           nc + d + 1, show(k[nc + d]).text);
+           "%d is %s and knot %d is %s%s", nc + 1, nc + d + 1, nc + 1, show(k[nc]).text,
+           nc + d + 1, show(k[nc + d]).text, hint);
+}
+
+const char* clamped_hint(const HostMatrix& K, int rows, int d, const Hint& hint) {
+  if (hint.text[0] == '\0') return "";
+  const double* k = K.data;
+  return k[0] == k[d] && k[rows] == k[rows + d] ? hint.text : "";
 }
 
 // Each loop ends inside the interior knots K[d+1..nc-1]: K[0] = K[d] < K[nc] = K[nc+d].

@@ -28,8 +28,13 @@ RaiseRoom check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix
                            int t);
 
 // Clamped ends over the first nc + d + 1 knots (already checked non-decreasing, with a
-// non-empty parameter range): K[0] = ... = K[d] and K[nc] = ... = K[nc+d].
-void check_clamped(const char* fn, const HostMatrix& K, int nc, int d);
+// non-empty parameter range): K[0] = ... = K[d] and K[nc] = ... = K[nc+d]. hint ends the
+// message.
+void check_clamped(const char* fn, const HostMatrix& K, int nc, int d, const char* hint = "");
+
+// The hint of rows_as_points where P.', of rows points, would also have clamped ends over K;
+// else "". Reads knots only where the hint is given (K then holds rows + d + 1 at least).
+const char* clamped_hint(const HostMatrix& K, int rows, int d, const Hint& hint);
 
 // The control points of a clamped curve whose basis functions are empty. An end value
 // that occurs e > d + 1 times (knot refinement gives that when it inserts an end of the

@@ -261,12 +261,13 @@ void remove_knots(const Alg& w, const Sweep& s) {
       // step inverts against. The published sweep reads it only up to kind - ph + oldr and
       // takes Kh[kind - 1] above, as if the t + mul copies of ua's left neighbour reached
       // that far; where ua has two or more copies more than that neighbour it blends
-      // with the wrong knot and leaves the curve. Reading the knot itself gives the same
-      // bits wherever the shortcut holds.
-      // The published sweep blends E[kj] whenever j >= lbz, which always holds (j >= kind
-      // > ph >= lbz). A point below lbz never reaches Q, nor does anything blended from one
-      // (kj falls within a step, and each step's first kj is tr, read only by kj - 1), so
-      // that blend and its weight are left out: every point of Q keeps its bits.
+      // with the wrong knot, and where that blend reaches Q it leaves the curve. Reading
+      // the knot itself gives the same bits wherever the shortcut holds.
+      // The published sweep guards this blend with j >= lbz, which always holds: i + j =
+      // first + last = 2 kind - 2 throughout, so j - i > tr >= 1 gives j >= kind > ph >= lbz.
+      // A point of E below lbz never reaches Q, nor does anything blended from one (kj
+      // falls within a step, and each step's first kj, tr, is read only by kj - 1), so that
+      // blend and its weight are left out: every point of Q keeps its bits.
       if (kj >= s.lbz) {
         const double gam = (s.ub - w.kh(j - tr)) / den;
         w.blend(w.e(kj), gam, w.e(kj), w.e(kj + 1));

@@ -6,12 +6,14 @@
 // segments (Piegl and Tiller, The NURBS Book, A5.9): each pass splits the next segment off
 // by knot insertion, raises it with the binomial weights, removes the knots that the
 // previous pass inserted and appends the finished points. One step is mended: the removal
-// reads the knot it inverts against where the published sweep takes the last knot written,
-// which is the same knot unless ua has two or more copies more than the value before it
-// (the published sweep then leaves the curve). So in exact arithmetic the result is the
-// raised curve for every input that meets the preconditions. Its knot removal blends with
-// weights above 1 (they grow as neighbouring knots come close), so rounding is amplified
-// from pass to pass: raise_degree uses its result only where sweep_estimate bounds it.
+// reads the knot it inverts against where the published sweep takes the last knot written.
+// The two knots can differ only where ua has two or more copies more than the value before
+// it; in some of those cases, not all, the published sweep's result leaves the curve, at
+// degree 2t + 8 and above (none below in a search of 3000 random knot vectors of 2 to 4
+// interior values). So in exact arithmetic the result is the raised curve for every input
+// that meets the preconditions. Its knot removal blends with weights above 1 (they grow as
+// neighbouring knots come close), so rounding is amplified from pass to pass: raise_degree
+// uses its result only where sweep_estimate bounds it.
 //   P   dim x nc, column-major          K   knots; exactly K[0..nc+d] are read
 //   Q   room for dim x (nc + t*(s + 1))  Kh  room for nc + d + 1 + t*(s + 2) knots
 // Needs d + t <= kExactBinomialDegree (binomial.h) and raise_degree's preconditions.

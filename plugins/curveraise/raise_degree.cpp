@@ -43,9 +43,6 @@ double largest_magnitude(const double* P, std::size_t count) {
   return std::max(std::max(m0, m1), std::max(m2, m3));
 }
 
-// The promise in units of eps max|P|.
-double promise(int d, int t) { return kPromiseFactor * (d + t); }
-
 // Whether the sweep may be tried: its binomials exact, its points finite and in range.
 // Written so that NaN fails it.
 bool sweep_allowed(int d, int t, double scale) {
@@ -58,17 +55,17 @@ int raise_chosen(int d, const double* P, int dim, int nc, const double* K, int t
                  double* Q, double* Kh) {
   if (sweep_allowed(d, t, scale)) {
     // 12 + min(d, t) <= 12 + (d + t) / 2 <= kPromiseFactor (d + t) once d + t >= 1.
-    static_assert(kNoRemovalBound(1, 0) <= kPromiseFactor, "the bound above the promise");
+    static_assert(kNoRemovalBound(1, 0) <= accuracy_promise(1, 0), "the bound above the promise");
     if (sweep_removes_nothing(d, nc, K)) return elevation_sweep(d, P, dim, nc, K, t, Q, Kh);
+    const double promise = accuracy_promise(d, t);
     int nh = 0;
-    if (certified_sweep(d, P, dim, nc, K, t, promise(d, t), &nh, Q, Kh) <= promise(d, t))
-      return nh;
+    if (certified_sweep(d, P, dim, nc, K, t, promise, &nh, Q, Kh) <= promise) return nh;
   }
   return stable_raise(d, P, dim, nc, K, t, Q, Kh);
 }
 
 // The method chosen (or the stable method) run on P times 2^shift, the result scaled back and
-// kept within +-scale; the end points are P's own, as on every path.
+// kept within +-scale.
 int raise_scaled(int d, const double* P, int dim, int nc, const double* K, int t, double scale,
                  int shift, bool stable, double* Q, double* Kh) {
   const std::size_t count = static_cast<std::size_t>(dim) * nc;
@@ -79,8 +76,6 @@ int raise_scaled(int d, const double* P, int dim, int nc, const double* K, int t
   mxFree(S);
   const std::size_t out = static_cast<std::size_t>(dim) * (nh + 1);
   for (std::size_t i = 0; i < out; ++i) Q[i] = std::clamp(std::ldexp(Q[i], -shift), -scale, scale);
-  std::copy(P, P + dim, Q);
-  std::copy(P + count - dim, P + count, Q + out - dim);
   return nh;
 }
 
@@ -95,8 +90,8 @@ int raised_last(int d, int nc, const double* K, int t) {
 RaisePath raise_path(int d, const double* P, int dim, int nc, const double* K, int t) {
   const double scale = largest_magnitude(P, static_cast<std::size_t>(dim) * nc);
   if (!sweep_allowed(d, t, scale)) return RaisePath::Stable;
-  return sweep_estimate(d, nc, K, t, promise(d, t)) <= promise(d, t) ? RaisePath::Sweep
-                                                                     : RaisePath::Stable;
+  const double promise = accuracy_promise(d, t);
+  return sweep_estimate(d, nc, K, t, promise) <= promise ? RaisePath::Sweep : RaisePath::Stable;
 }
 
 int raise_degree(int d, const double* P, int dim, int nc, const double* K, int nk, int t,
@@ -110,5 +105,11 @@ int raise_degree(int d, const double* P, int dim, int nc, const double* K, int n
     *nh = raise_scaled(d, P, dim, nc, K, t, scale, kSmallShift, false, Q, Kh);
   else
     *nh = raise_chosen(d, P, dim, nc, K, t, scale, Q, Kh);
+  // The end points are P's own on every path: the sweep forms its last as 0 + 1 P[n], which
+  // is P[n] but for the sign of a zero, and a scaled result may round in the subnormal range.
+  const std::size_t count = static_cast<std::size_t>(dim) * nc;
+  const std::size_t out = static_cast<std::size_t>(dim) * (*nh + 1);
+  std::copy(P, P + dim, Q);
+  std::copy(P + count - dim, P + count, Q + out - dim);
   return 0;
 }

@@ -21,6 +21,14 @@ constexpr std::int64_t raise_room(std::int64_t count, int t) {
 constexpr double kPromiseFactor = 32.0;
 constexpr double kEpsilon = 0x1p-52;
 constexpr double kSubnormalTerm = 0x1p-1074;
+// The promise in units of eps max|P|, the one place it is formed: the worker takes the
+// sweep where the sweep's bound is within it, and the tests, the fuzzer and the bench
+// judge results by it.
+constexpr double accuracy_promise(int d, int t) { return kPromiseFactor * (d + t); }
+// The promise as a distance, for points whose largest |entry| is largest.
+constexpr double promised_distance(int d, int t, double largest) {
+  return accuracy_promise(d, t) * kEpsilon * largest + kSubnormalTerm;
+}
 // Up to this max|P| no blend of the sweep whose bound is within the promise (weights at
 // most kPromiseFactor * kExactBinomialDegree / 7 in size) can overflow.
 constexpr double kTrustedScale = 0x1p1000;

@@ -31,8 +31,11 @@ for page in "$@"; do
   for entry in "$build"/*; do
     case $(basename "$entry") in package|Testing) ;; *) ln -s "$entry" "$tree/build/" ;; esac
   done
+  # sbatch, squeue and scontrol are the stand-ins of tests/slurm/standin, which run a job's
+  # tasks here: doc/slurm.md's blocks need no cluster.
   out=$(cd "$tree" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
           HOME="$scratch/$name/home" TMPDIR="$scratch/$name/tmp" LANG=C.UTF-8 \
+          PATH="$root/tests/slurm/standin:$PATH" \
           octave-cli --norc --no-history --quiet "$root/tests/docs/run_doc_page.m" \
           "$root" "$build" "$work" "$page" </dev/null 2>&1)
   printf '%s\n' "$out"

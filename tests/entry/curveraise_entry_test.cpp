@@ -180,6 +180,9 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
   high.K.insert(high.K.end(), 102, 1.0);
   // Counts whose blocks or results do not fit; the knots are never read for them.
   const size_t wide = 21913098;  // 98 * wide fits int, 98 * (wide + 4) does not
+  // Eight points in 3-D over 11 clamped knots, to be given as an 8 x 3 matrix.
+  const fixture::Curve eight_points{2, 3, 8, std::vector<double>(24, 1.0),
+                                    {0, 0, 0, 1, 2, 3, 4, 5, 6, 6, 6}};
   auto huge = [](size_t rows, size_t nc) {
     return Args{standin::scalar(3), standin::oversized(rows, nc), standin::oversized(1, nc + 4),
                 standin::scalar(97)};
@@ -223,6 +226,22 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
       {"unclamped end", valid().with_row(kKnots, {0, 0, 0, 0, 0.5, 1, 2, 3, 4}), "curveraise:knots",
        "knot vector must be clamped: knots 6 to 9 must be equal, but knot 6 is 1 and knot 9 "
        "is 4"},
+      {"unclamped end, the last knot alone off",
+       raised_by({2, 1, 3, {0, 1, 2}, {0, 0, 0, 1, 1, 2}}, 1), "curveraise:knots",
+       "knot vector must be clamped: knots 4 to 6 must be equal, but knot 4 is 1 and knot 6 "
+       "is 2"},
+      {"points as rows over knots clamped for their transpose",
+       raised_by(eight_points, 1).with(kPoints, entry::points_as_rows(eight_points)),
+       "curveraise:knots",
+       "knot vector must be clamped: knots 4 to 6 must be equal, but knot 4 is 1 and knot 6 "
+       "is 3; P is 8x3, one column per control point: if its rows are the points, pass P.'"},
+      {"points as rows over knots clamped for neither",
+       raised_by(eight_points, 1)
+           .with(kPoints, entry::points_as_rows(eight_points))
+           .with_row(kKnots, {0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}),
+       "curveraise:knots",
+       "knot vector must be clamped: knots 4 to 6 must be equal, but knot 4 is 1 and knot 6 "
+       "is 3"},
       {"all knots equal", valid().with_row(kKnots, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
        "curveraise:knots", "the parameter range [0, 0] is empty: knots 4 to 6 are all equal"},
       {"knot range beyond the largest double",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "support/random.h"
 #include "plugins/curveraise/binomial.h"
 #include "standin_host.h"
 
@@ -280,15 +281,10 @@ inline Input large(Reader& in, const Plan& plan) {
   const int knots = runs == 1 ? kLargeKnots / d : runs == 2 ? 2 * kLargeKnots / (d + 1) : 3000;
   const int most = std::max(100, std::min(knots, kLargeChains / d));
   const int s = std::min(100 * in.in_range(1, 30), most);
-  std::uint64_t seed = 0;
-  for (int i = 0; i < 4; ++i) seed = seed << 8 | in.byte();
-  auto next = [&seed] {  // splitmix64
-    std::uint64_t z = (seed += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  };
-  auto unit = [&next] { return static_cast<double>(next() >> 11) * 0x1.0p-53; };  // [0, 1)
+  splitmix::Random random{0};
+  for (int i = 0; i < 4; ++i) random.state = random.state << 8 | in.byte();
+  auto next = [&random] { return random.next(); };
+  auto unit = [&random] { return random.unit(); };  // [0, 1)
   // Increasing values in (0, 1): i / (s + 1); sorted draws; or sums of gaps 10^(-12 u).
   std::vector<double> values(static_cast<std::size_t>(s));
   double sum = 0.0;

@@ -2,11 +2,11 @@
 // curveraise through the stand-in host, from calls built out of the fuzz bytes.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "fuzz_call.h"
 #include "plugins/curveraise/raise_degree.h"
-#include "support/numbers.h"
 #include "support/oracle.h"
 
 namespace {
@@ -20,8 +20,9 @@ std::size_t copies_beyond(const std::vector<double>& K, std::size_t from, std::p
   return run - (d + 1);
 }
 
-// A raised curve keeps its end points (those of the points kept) and end knots, and has
-// d + t + 1 more knots than points; the knot result exists only when asked for.
+// A raised curve keeps its end points bit for bit (those of the points kept, -0 and NaN
+// too) and its end knots, and has d + t + 1 more knots than points; the knot result exists
+// only when asked for.
 void check_raised(const fuzz::Input& input, const standin::Call& call) {
   const bool with_knots = input.nlhs == 2;
   if (call.count(standin::Service::CreateDoubleMatrix) != (with_knots ? 2u : 1u))
@@ -36,9 +37,10 @@ void check_raised(const fuzz::Input& input, const standin::Call& call) {
   const std::size_t dim = standin::rows(input.args[1].get());
   const auto start = P.begin() + dim * first;
   const auto end = P.end() - dim * last;
-  if (!std::equal(start, start + dim, Q.begin(), numbers::same) ||
-      !std::equal(end - dim, end, Q.end() - dim, numbers::same))
-    fuzz::fail("the end points moved");
+  auto same_bits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (!std::equal(start, start + dim, Q.begin(), same_bits) ||
+      !std::equal(end - dim, end, Q.end() - dim, same_bits))
+    fuzz::fail("the end points are not P's own, bit for bit");
   if (!with_knots) return;
   const int t = static_cast<int>(standin::values(input.args[3].get())[0]);
   const std::vector<double> raised = standin::values(call.slots[1].get());
@@ -77,7 +79,7 @@ void check_on_curve(const fuzz::Input& input, const standin::Call& call) {
   if (input.nlhs == 2 && standin::values(call.slots[1].get()) != Kh)
     fuzz::fail("the knots are not the given ones with every value t more times");
   if (dim == 0) return;
-  const double bound = kPromiseFactor * (d + t) * kEpsilon * largest + kSubnormalTerm;
+  const double bound = promised_distance(d, t, largest);
   const double lo = K[d];
   const double hi = K[nc];
   std::vector<double> U;

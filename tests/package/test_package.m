@@ -17,11 +17,12 @@ pkg ("local_list", fullfile (prefix, "octave_packages"));
 pkg ("install", "-local", tarball);
 pkg ("load", "bsplinecurves");
 
-% pkg test NAME ran at least `least` tests and none failed; its log goes to the current
-% folder.
+% pkg test NAME ran at least `least` tests and none failed; prints its counts. Its log
+% goes to the current folder.
 function ok = pkg_test_passes (name, least)
   text = evalc (sprintf ("pkg test %s", name));
   count = @(k) str2double (regexp (text, [k '\s+(\d+)'], "tokens", "once"){1});
+  printf ("  pkg test: %d PASS, %d FAIL\n", count ("PASS"), count ("FAIL"));
   ok = count ("PASS") >= least && count ("FAIL") == 0;
 endfunction
 
@@ -112,6 +113,7 @@ function ok = facts_from_the_tree (root)
 endfunction
 
 root = fileparts (fileparts (fileparts (mfilename ("fullpath"))));
+addpath (fullfile (root, "tests", "host"), "-end");  % end_parallel_processes
 P = [0 1 3 4 5; 0 2 3 1 0];
 K = [0 0 0 1 2 3 3 3];
 plugins = {"curvepoint", "curvediff", "curverefine", "curveraise"};
@@ -141,6 +143,7 @@ for i = 1:rows (checks)
     ok = false;
     printf ("  %s\n", err.message);
   end_try_catch
+  end_parallel_processes ();  % those a failing test or demo left
   printf ("%-48s %s\n", checks{i, 1}, {"FAILED", "ok"}{ok + 1});
   passed += ok;
   failed += ! ok;

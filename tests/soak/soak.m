@@ -2,7 +2,8 @@
 % One octave-cli process calls each plug-in CALLS times (default 1e5), mixing ordinary
 % calls with rejected ones caught by try/catch. Checks that the resident memory after the
 % last call is within a few percent of the memory after the first 1e3 calls, and that a
-% fixed call gives the same result throughout. Prints "soak: N passed, M failed".
+% fixed call gives the same result throughout. Each plug-in found in TOOLBOX_DIR is one
+% check, and a folder with none of them fails. Prints "soak: N passed, M failed".
 
 % SPDX-License-Identifier: BSD-3-Clause
 
@@ -100,5 +101,9 @@ for name = {"curvepoint", "curvediff", "curverefine", "curveraise"}
   passed += ok;
   failed += ! ok;
 endfor
+if (passed + failed == 0)
+  printf ("no plug-in found in %s\n", args{1});
+  failed = 1;
+endif
 printf ("soak: %d passed, %d failed\n", passed, failed);
 exit (failed > 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -16,12 +17,15 @@
 
 namespace entry {
 
-// The stand-in build of a plug-in, loaded once per test program.
+// The stand-in build of a plug-in, loaded once per test program: from the folder that
+// CURVE_STANDIN_DIR names where it is set (a planted fault of tests/planted/), else from
+// the build's.
 inline const standin::Plugin& plugin(const char* name) {
   static std::vector<std::pair<std::string, std::unique_ptr<standin::Plugin>>> loaded;
   for (const auto& p : loaded)
     if (p.first == name) return *p.second;
-  const std::string path = std::string(STANDIN_DIR "/") + name + ".so";
+  const char* dir = std::getenv("CURVE_STANDIN_DIR");
+  const std::string path = std::string(dir ? dir : STANDIN_DIR) + "/" + name + ".so";
   loaded.emplace_back(name, std::make_unique<standin::Plugin>(path));
   return *loaded.back().second;
 }

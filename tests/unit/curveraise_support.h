@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // What curveraise's unit tests share: the worker called in exactly the room the entry gives,
-// the distance between two curves, the accuracy promise, and random clamped curves from a
-// generator whose sequence is fixed (splitmix64, and no library distribution), so that
-// results recorded once stay comparable bit for bit.
+// the distance between two curves, the accuracy promise, and random clamped curves from the
+// tests' one generator (support/random.h), so that results recorded once stay comparable
+// bit for bit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,13 +12,17 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "plugins/curveraise/binomial.h"
+#include "plugins/curveraise/elevation_sweep.h"
 #include "plugins/curveraise/raise_degree.h"
 #include "plugins/curveraise/stable_raise.h"
 #include "standin_host.h"
 #include "support/fixtures.h"
 #include "support/oracle.h"
+#include "support/random.h"
 
 namespace raise_test {
 
@@ -121,19 +125,44 @@ inline double distance(const fixture::Curve& c, int t, const Result& r) {
   return static_cast<double>(largest_gap(c, t, r) / (kEpsilon * largest_entry(c.P)));
 }
 
-inline double promise(const fixture::Curve& c, int t) { return kPromiseFactor * (c.d + t); }
+inline double promise(const fixture::Curve& c, int t) { return accuracy_promise(c.d, t); }
 
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+// The sweep's bound of c by t, run to the end.
+inline double sweep_bound(const fixture::Curve& c, int t) {
+  return sweep_estimate(c.d, c.nc, c.K.data(), t, HUGE_VAL);
+}
+
+// One method alone on c by t, in the room the entry gives: the sweep, or the stable method.
+inline Result alone(RaisePath method, const fixture::Curve& c, int t) {
+  std::vector<double> Q(static_cast<size_t>(raise_room(c.nc, t)) * c.dim);
+  std::vector<double> K(static_cast<size_t>(raise_room(static_cast<int>(c.K.size()), t)));
+  const int nh = method == RaisePath::Sweep
+                     ? elevation_sweep(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(),
+                                       K.data())
+                     : stable_raise(c.d, c.P.data(), c.dim, c.nc, c.K.data(), t, Q.data(),
+                                    K.data());
+  Q.resize(static_cast<size_t>(c.dim) * (nh + 1));
+  K.resize(static_cast<size_t>(nh) + c.d + t + 2);
+  return {nh, method, Q, K};
+}
+
+inline bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// One raise judged: the knots of the raise, the promise, and the stable method's proven
+// bound on its path; the error, in units of eps max|P|, is returned.
+inline double judged(const fixture::Curve& c, int t, const Result& r) {
+  EXPECT_EQ(r.K, raised_knots(c.K, t));
+  const double e = distance(c, t, r);
+  EXPECT_LE(e, promise(c, t));
+  if (r.path == RaisePath::Stable) {
+    EXPECT_LE(e, stable_raise_bound(c.d, t));
   }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }  // [0, 1)
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-};
+  return e;
+}
+
+using splitmix::Random;
 
 enum class Gaps { Random, ClosePair, Decades, Even };
 
@@ -146,6 +175,13 @@ struct Shape {
   bool multiple;  // interior multiplicities up to d, else simple knots
   bool full = false;  // every interior value d times (a chain of Bezier segments)
 };
+
+// The kind of knots a shape gives, as test names print it.
+inline std::string kind_of(const Shape& s) {
+  const char* const gaps[] = {"random", "close pair", "decades", "even"};
+  return std::string(gaps[static_cast<int>(s.gaps)]) +
+         (s.full ? ", all d" : s.multiple ? ", 1..d" : ", simple");
+}
 
 // A clamped curve over [lo, lo + width] with control points in [-1, 1].
 inline fixture::Curve make(Random& r, const Shape& s) {
@@ -183,6 +219,23 @@ inline fixture::Curve low_degree(Random& r, int* t) {
   const Shape s{1 + r.below(5), 1 + r.below(3), 1 + r.below(8), Gaps::Random, false};
   *t = r.below(4);
   return make(r, s);
+}
+
+// A curve on which the sweep removes no knot: every interior value d - 1 or d times (once
+// for d = 1), degree 1..kExactBinomialDegree by what keeps the new degree within it, 1..30
+// values with gaps of 1e-9 one time in four, else 0.1 to 1.1.
+inline fixture::Curve removal_free(Random& rng, int* t) {
+  const int d = 1 + rng.below(kExactBinomialDegree);
+  *t = rng.below(kExactBinomialDegree - d + 1);
+  fixture::Curve c{d, 1 + rng.below(3), 0, {}, std::vector<double>(d + 1, 0.0)};
+  double v = 0.0;
+  for (int k = 0, values = 1 + rng.below(30); k < values; ++k)
+    c.K.insert(c.K.end(), std::max(1, d - 1) + rng.below(d == 1 ? 1 : 2),
+               v += rng.below(4) == 0 ? 1e-9 : 0.1 + rng.unit());
+  c.nc = static_cast<int>(c.K.size());
+  c.K.insert(c.K.end(), d + 1, v + 1.0);
+  for (int i = 0; i < c.dim * c.nc; ++i) c.P.push_back(2 * rng.unit() - 1);
+  return c;
 }
 
 // FNV-1a over the bits of a result.

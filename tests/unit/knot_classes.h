@@ -15,21 +15,11 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/random.h"
 
 namespace knots {
 
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }  // [0, 1)
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  int from(int low, int high) { return low + below(high - low + 1); }
-};
+using splitmix::Random;  // the tests' one generator
 
 // Uneven: interior values drawn at random. Clusters: a few values, each followed by
 // neighbours 2^-10 to 2^-50 of the range apart or one ulp apart; one ulp: clusters whose

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The workers' results on non-dyadic data, bit for bit, as their written operation order
-// gives them.
+// gives them; and curveraise's scaled paths, bit for bit against the unscaled call.
 //
 // The other exact tests use dyadic data (halves, quarters, small integers), on which a
 // fused multiply-add rounds to the same double as a multiply and an add, so a build that
@@ -21,6 +21,8 @@
 // -ffp-contract=fast -mfma emits no fused instruction in derivative_curve.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +93,37 @@ const std::vector<Case>& table() {
         -0x1.51eb851eb851fp+0, -0x1.0147ae147ae14p+1, -0x1.10a3d70a3d70ap+1,
         -0x1.4a3d70a3d70a4p-1, 0x1.70a3d70a3d708p-2, 0x1.028f5c28f5c28p+1,
         0x1.8ccccccccccccp-1, 0x1.cccccccccccccp+1, -0x1p-1, 0x1.8p+2}},
+      // The sweep's path at t = 2, with knot removal: pass 2 inserts 0.75 three times and
+      // removes 0.4 twice, pass 3 removes 0.75 twice. C(2, i - j) is 1 or 2, so the order of
+      // the weight's product changes nothing here. Fuses: the insertion blends (GCC's form
+      // changes 6 of the 26 values, the other 9), the elevation sum (4), the removal blend
+      // (GCC's form 4, the other 3); GCC's forms together 9.
+      {Worker::Curveraise, "planar quartic over 0.4 and 0.75 raised by 2", 4, 2,
+       {1.0, -1.2, 5.0, 1.4, 0.3, 5.3, -2.6, 4.2, -0.9, 2.1, 5.6, 3.7, 1.3, 3.7},
+       {0, 0, 0, 0, 0, 0.4, 0.75, 1, 1, 1, 1, 1}, {2},
+       {0x1p+0, -0x1.3333333333333p+0, 0x1.d555555555555p+1, 0x1.111111111111p-1,
+        0x1.dd867c3ece2a6p+1, 0x1.078263ab596dfp+1, 0x1.51887ce1eacacp+1, 0x1.9b089a0275254p+1,
+        0x1.c8cf68c820a6p-3, 0x1.22f3d9397b042p+2, -0x1.2c98db4d8927cp+0, 0x1.1bd821dc3a6fbp+2,
+        -0x1.8ad42c3c9eecep+0, 0x1.daf1a9fbe76cap+1, -0x1.5d4629b7f0d46p+0, 0x1.89286dd55f0aep+1,
+        -0x1.3ef500611724p-4, 0x1.550672894ab6ep+1, 0x1.8a7d27d27d27ep+1, 0x1.90fa4fa4fa4fcp+1,
+        0x1.0eb851eb851ebp+2, 0x1.b777777777778p+1, 0x1.0aaaaaaaaaaaap+2, 0x1.d99999999999ap+1,
+        0x1.4cccccccccccdp+0, 0x1.d99999999999ap+1}},
+      // The sweep's path at t = 3 over a double knot, which each of the two passes after
+      // the first removes twice. The weights (C(5, j) * (1 / C(8, i))) * C(3, i - j): formed
+      // as C(5, j) * ((1 / C(8, i)) * C(3, i - j)) they change 15 of the 28 values, as
+      // (C(5, j) * C(3, i - j)) * (1 / C(8, i)) 12. Fuses: the insertion blends (GCC's form
+      // changes 4, the other 3), the elevation sum (5), the removal blend (GCC's form 3,
+      // the other 2); GCC's forms together 8.
+      {Worker::Curveraise, "planar quintic over a double 0.45 raised by 3", 5, 2,
+       {-2.5, 4.9, 3.6, 4.7, 1.8, 2.0, 4.4, 1.7, -3.8, -5.2, 4.1, 2.9, -5.6, -4.5, 2.2, 6.0},
+       {0, 0, 0, 0, 0, 0, 0.45, 0.45, 1, 1, 1, 1, 1, 1}, {3},
+       {-0x1.4p+1, 0x1.399999999999ap+2, 0x1.5p+0, 0x1.319999999999ap+2, 0x1.26db6db6db6dap+1,
+        0x1.e0ea0ea0ea0e8p+1, 0x1.3507507507507p+1, 0x1.601d41d41d41cp+1, 0x1.387058f1143p+1,
+        0x1.02978d4fdf3b6p+1, 0x1.3a80e2913b824p+1, 0x1.7424a143ef61bp+0, 0x1.f7004ea4a8c16p+0,
+        0x1.0ce524565dfap-4, -0x1.c87e4619a1166p-3, -0x1.f19dee183993ep+0, 0x1.6510b4b12e66ep-1,
+        -0x1.6f64d1f302844p-1, 0x1.45ac53171cf6ep+0, 0x1.32d593bfa25fcp-3, 0x1.6249249249245p-1,
+        0x1.6be2be2be2bdep-3, -0x1.4cccccccccccap+0, -0x1.76db6db6db6d8p-1,
+        -0x1.5666666666666p+1, -0x1.2p-1, 0x1.199999999999ap+1, 0x1.8p+2}},
       // The stable method, called directly (whichever method raise_degree would take): the
       // refinement at every interior value, the chains, and each new point's sum of share *
       // point over its window's values, the first term set and the others added. share =
@@ -172,6 +205,8 @@ std::vector<double> raised(const Case& c) {
   const int nc = control_points(c);
   const int nk = static_cast<int>(c.K.size());
   const int t = static_cast<int>(c.argument[0]);
+  EXPECT_EQ(raise_path(c.d, c.P.data(), c.dim, nc, c.K.data(), t), RaisePath::Sweep)
+      << "the row's premise: the worker takes the sweep";
   std::vector<double> Q(static_cast<size_t>(c.dim) * nc * (t + 1));  // room for dim x nc(t+1)
   std::vector<double> Kh(static_cast<size_t>(nk) * (t + 1));
   int nh = -1;
@@ -232,5 +267,80 @@ TEST_F(OperationOrder, CurvepointSums) { expect_rows_of(Worker::Curvepoint); }
 TEST_F(OperationOrder, CurverefineBlends) { expect_rows_of(Worker::Curverefine); }
 TEST_F(OperationOrder, CurveraiseSweep) { expect_rows_of(Worker::Curveraise); }
 TEST_F(OperationOrder, CurveraiseStableMethod) { expect_rows_of(Worker::StableRaise); }
+
+// The worker's points (or the stable method's alone) for dim x nc points P over K by t.
+std::vector<double> raise_points(int d, const std::vector<double>& P, int dim,
+                                 const std::vector<double>& K, int t, bool stable_alone) {
+  const int nc = static_cast<int>(P.size()) / dim;
+  const int nk = static_cast<int>(K.size());
+  std::vector<double> Q(P.size() * (t + 1));
+  std::vector<double> Kh(K.size() * (t + 1));
+  int nh = -1;
+  if (stable_alone)
+    nh = stable_raise(d, P.data(), dim, nc, K.data(), t, Q.data(), Kh.data());
+  else
+    raise_degree(d, P.data(), dim, nc, K.data(), nk, t, &nh, Q.data(), Kh.data());
+  Q.resize(static_cast<size_t>(dim) * (nh + 1));
+  return Q;
+}
+
+// Points beyond the trusted scale are raised by the stable method on P times 2^-64, and
+// points below 2^-900 by the method chosen on P times 2^900, each result scaled back.
+// Where no value leaves the normal range either way, the scaled call gives the bits of the
+// unscaled one times the same power of two: of the method chosen for P below 2^-900, of
+// the stable method beyond the trusted scale.
+TEST_F(OperationOrder, CurveraiseScaledPathsKeepTheUnscaledBits) {
+  const Case* quintic = nullptr;
+  for (const Case& c : table())
+    if (std::string(c.what) == "planar quintic over a double 0.45 raised by 3") quintic = &c;
+  ASSERT_NE(quintic, nullptr);
+  std::vector<double> close_P;
+  for (int i = 1; i <= 8; ++i) close_P.push_back(std::sin(i));
+  const std::vector<double> close_K = {0, 0, 0, 0, 0, 0, 0.65, 0.655, 1, 1, 1, 1, 1, 1};
+  struct Row {
+    const char* what;
+    int d, dim;
+    std::vector<double> P, K;
+    int t;
+    RaisePath unscaled;  // the method the unscaled call takes
+    int exponent;
+  };
+  const Row rows[] = {
+      {"the quintic's sweep, below 2^-900", 5, 2, quintic->P, quintic->K, 3, RaisePath::Sweep,
+       -905},
+      {"the quintic beyond the trusted scale", 5, 2, quintic->P, quintic->K, 3, RaisePath::Sweep,
+       1010},
+      {"close knots, degree 5: the stable method, below 2^-900", 5, 1, close_P, close_K, 2,
+       RaisePath::Stable, -905},
+      {"close knots, degree 5, beyond the trusted scale", 5, 1, close_P, close_K, 2,
+       RaisePath::Stable, 1010},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int nc = static_cast<int>(row.P.size()) / row.dim;
+    ASSERT_EQ(raise_path(row.d, row.P.data(), row.dim, nc, row.K.data(), row.t), row.unscaled);
+    const bool large = row.exponent > 0;
+    const std::vector<double> unscaled =
+        raise_points(row.d, row.P, row.dim, row.K, row.t, large);
+    // The premise that tells the methods apart where the sweep is chosen: their bits differ.
+    if (row.unscaled == RaisePath::Sweep) {
+      EXPECT_NE(raise_points(row.d, row.P, row.dim, row.K, row.t, true),
+                raise_points(row.d, row.P, row.dim, row.K, row.t, false));
+    }
+    std::vector<double> P = row.P;
+    double largest = 0.0;
+    for (double& x : P) {
+      x = std::ldexp(x, row.exponent);
+      largest = std::max(largest, std::fabs(x));
+    }
+    ASSERT_TRUE(large ? largest > kTrustedScale : largest < kSmallScale) << "the scaled path";
+    const std::vector<double> scaled = raise_points(row.d, P, row.dim, row.K, row.t, false);
+    ASSERT_EQ(scaled.size(), unscaled.size());
+    for (size_t i = 0; i < scaled.size(); ++i)
+      EXPECT_TRUE(bits(scaled[i]) == bits(std::ldexp(unscaled[i], row.exponent)))
+          << "value " << i << ": " << hex(scaled[i]) << ", expected 2^" << row.exponent
+          << " times " << hex(unscaled[i]);
+  }
+}
 
 }  // namespace

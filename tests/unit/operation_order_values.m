@@ -9,10 +9,20 @@
 %
 %   The data are decimal fractions (0.3, 0.45, -2.1, ...), which no double holds exactly,
 %   so that most steps round and a fused multiply-add rounds differently.
+%
+%   OPERATION_ORDER_VALUES('published') instead searches, for increments 0 to 3, the
+%   smallest degree at which the published one-sweep elevation (its knot removal as the
+%   book prints it) leaves the curve, where the sweep as the worker mends it does not:
+%   two interior values of every pair of multiplicities at three spacings, then 3000
+%   random knot vectors of 2 to 4 values below the degrees found.
 
 % SPDX-License-Identifier: BSD-3-Clause
 
-function operation_order_values()
+function operation_order_values(what)
+  if nargin > 0 && strcmp(what, 'published')
+    published_search();
+    return;
+  end
   cubic_knots = [0 0 0 0 0.3 0.7 1 1 1 1];
   % dim x nc, one column per control point
   cubic_points = [-2.1 0.3 -0.9 1.1 -0.5 1.5; 4.1 -1.9 4.5 -0.9 5.5 4.4];
@@ -31,6 +41,12 @@ function operation_order_values()
 
   P = [1.1 -0.6 -3 1.2 -0.5; 3.5 -2.4 -1.1 2.8 6];
   print_row('curveraise, cubic by 1, knot 0.6', raise_cubic_by_one(P, 0.6));
+  P = [1.0 5.0 0.3 -2.6 -0.9 5.6 1.3; -1.2 1.4 5.3 4.2 2.1 3.7 3.7];
+  print_row('curveraise, quartic by 2, knots 0.4 and 0.75', ...
+            raise_by_sweep(4, P, [0 0 0 0 0 0.4 0.75 1 1 1 1 1], 2, false));
+  P = [-2.5 3.6 1.8 4.4 -3.8 4.1 -5.6 2.2; 4.9 4.7 2.0 1.7 -5.2 2.9 -4.5 6.0];
+  print_row('curveraise, quintic by 3, double knot 0.45', ...
+            raise_by_sweep(5, P, [zeros(1, 6), 0.45, 0.45, ones(1, 6)], 3, false));
 
   % The stable method: each row's steps take m classes of interior values, 1 (the chains
   % refined from the input) or more (from the bases), as the worker's cost estimate
@@ -186,6 +202,174 @@ function Q = raise_cubic_by_one(P, k)
     Q(c, 4) = blend(alf, Q(c, 4), Q(c, 3));
     Q(c, 5:7) = [e2 e3 e4];
   end
+end
+
+% The curve (P, K) of degree d raised by t by the one-sweep elevation through Bezier
+% segments (Piegl and Tiller, The NURBS Book, A5.9), as the book writes it and in its order,
+% each point operation coordinate by coordinate. Each pass splits the next segment off by
+% inserting ub r times, elevates it with the weights (C(d, j) * (1 / C(ph, i))) * C(t, i - j),
+% removes ua oldr - 1 times from the junction with the previous segment and appends the
+% points lbz..rbz. published: the removal's later steps blend with bet, from the last knot
+% written, as the book prints it; otherwise every step reads knot j - tr, as the worker
+% does. Knot i and point i of the book are K(i + 1) and P(:, i + 1) here.
+function [Q, Kh] = raise_by_sweep(d, P, K, t, published)
+  dim = size(P, 1);
+  n = size(P, 2) - 1;
+  m = n + d + 1;
+  ph = d + t;
+  A = zeros(ph + 1, d + 1);  % A(i + 1, j + 1): the weight of B[j] in elevated point i
+  A(1, 1) = 1;
+  A(ph + 1, d + 1) = 1;
+  for i = 1:floor(ph / 2)
+    inv = 1 / nchoosek(ph, i);
+    for j = max(0, i - t):min(d, i)
+      A(i + 1, j + 1) = (nchoosek(d, j) * inv) * nchoosek(t, i - j);
+    end
+  end
+  for i = floor(ph / 2) + 1:ph - 1
+    for j = max(0, i - t):min(d, i)
+      A(i + 1, j + 1) = A(ph - i + 1, d - j + 1);
+    end
+  end
+  Q = zeros(dim, (n + 1) * (t + 1));
+  Kh = zeros(1, (m + 1) * (t + 1));
+  Q(:, 1) = P(:, 1);
+  Kh(1:ph + 1) = K(1);
+  B = P(:, 1:d + 1);
+  R = zeros(dim, d);
+  E = zeros(dim, ph + 1);
+  alpha = zeros(1, d);
+  a = d; b = d + 1; ua = K(1); r = -1; mh = ph; kind = ph + 1; cind = 1;
+  while b < m
+    i0 = b;
+    while b < m && K(b + 1) == K(b + 2)
+      b = b + 1;
+    end
+    mul = b - i0 + 1;
+    mh = mh + mul + t;
+    ub = K(b + 1);
+    oldr = r;
+    r = d - mul;
+    lbz = 1;
+    if oldr > 0
+      lbz = floor((oldr + 2) / 2);
+    end
+    rbz = ph;
+    if r > 0
+      rbz = ph - floor((r + 1) / 2);
+    end
+    if r > 0  % insert ub r times
+      numer = ub - ua;
+      for k = d:-1:mul + 1
+        alpha(k - mul) = numer / (K(a + k + 1) - ua);
+      end
+      for j = 1:r
+        lo = mul + j;
+        for k = d:-1:lo
+          for c = 1:dim
+            B(c, k + 1) = blend(alpha(k - lo + 1), B(c, k + 1), B(c, k));
+          end
+        end
+        R(:, r - j + 1) = B(:, d + 1);
+      end
+    end
+    for i = lbz:ph  % elevate
+      for c = 1:dim
+        E(c, i + 1) = elevated(A(i + 1, max(0, i - t) + 1:min(d, i) + 1), ...
+                               B(c, max(0, i - t) + 1:min(d, i) + 1));
+      end
+    end
+    if oldr > 1  % remove ua oldr - 1 times
+      first = kind - 2;
+      last = kind;
+      den = ub - ua;
+      bet = (ub - Kh(kind)) / den;
+      for tr = 1:oldr - 1
+        i = first; j = last; kj = j - kind + 1;
+        while j - i > tr
+          if i < cind
+            alf = (ub - Kh(i + 1)) / (ua - Kh(i + 1));
+            for c = 1:dim
+              Q(c, i + 1) = blend(alf, Q(c, i + 1), Q(c, i));
+            end
+          end
+          if j >= lbz
+            if published && j - tr > kind - ph + oldr
+              gam = bet;
+            else
+              gam = (ub - Kh(j - tr + 1)) / den;
+            end
+            for c = 1:dim
+              E(c, kj + 1) = blend(gam, E(c, kj + 1), E(c, kj + 2));
+            end
+          end
+          i = i + 1; j = j - 1; kj = kj - 1;
+        end
+        first = first - 1;
+        last = last + 1;
+      end
+    end
+    if a ~= d  % the copies of ua
+      for i = 1:ph - oldr
+        Kh(kind + 1) = ua;
+        kind = kind + 1;
+      end
+    end
+    for j = lbz:rbz
+      Q(:, cind + 1) = E(:, j + 1);
+      cind = cind + 1;
+    end
+    if b < m  % the next segment
+      B(:, 1:max(r, 0)) = R(:, 1:max(r, 0));
+      for j = max(r, 0):d
+        B(:, j + 1) = P(:, b - d + j + 1);
+      end
+      a = b; b = b + 1; ua = ub;
+    else
+      Kh(kind + 1:kind + ph + 1) = ub;
+    end
+  end
+  nh = mh - ph - 1;
+  Q = Q(:, 1:nh + 1);
+  Kh = Kh(1:nh + ph + 2);
+end
+
+% See OPERATION_ORDER_VALUES('published'). Leaving the curve: a control point that differs
+% from the mended sweep's by more than 1e-8 (rounding alone stays below 1e-13 here).
+function published_search()
+  for t = 0:3
+    for d = 2:2 * t + 12
+      worst = 0;
+      for m1 = 1:d
+        for m2 = 1:d
+          for at = [0.25 0.5; 0.5 0.75; 0.1 0.9]'
+            K = [zeros(1, d + 1), repmat(at(1), 1, m1), repmat(at(2), 1, m2), ones(1, d + 1)];
+            worst = max(worst, off_the_curve(d, K, t));
+          end
+        end
+      end
+      if worst > 1e-8
+        break;
+      end
+    end
+    rand('seed', t);
+    below = 0;
+    for trial = 1:3000 / 4
+      low = 2 + floor(rand * (d - 2));
+      inner = [];
+      for x = sort(rand(1, 2 + floor(rand * 3)))
+        inner = [inner, repmat(x, 1, 1 + floor(rand * low))];
+      end
+      below = below + (off_the_curve(low, [zeros(1, low + 1), inner, ones(1, low + 1)], t) > 1e-8);
+    end
+    fprintf(['t = %d: from degree %d (2t + %d), off by up to %.3g there; ', ...
+             '%d of 750 random knot vectors below it\n'], t, d, d - 2 * t, worst, below);
+  end
+end
+
+function e = off_the_curve(d, K, t)
+  P = sin(1:numel(K) - d - 1);
+  e = max(abs(raise_by_sweep(d, P, K, t, true) - raise_by_sweep(d, P, K, t, false)));
 end
 
 % The stable method's raise by t = numel(classes) (Prautzsch's degree elevation, raising

@@ -206,4 +206,42 @@ TEST_F(RaiseDegreeTest, NoCoordinatesWritesNoPoint) {
   EXPECT_TRUE(standin::unwritten(Q));
 }
 
+// The blocks of each path: taken once per call, released in order.
+TEST_F(RaiseDegreeTest, EachPathTakesItsBlocksOnceAndReleasesThemInOrder) {
+  using fixture::RaiseMethod;
+  struct Case {
+    const char* what;
+    fixture::Curve curve;
+    int t;
+    std::vector<size_t> blocks;  // the index of each block's allocation, in release order
+  };
+  const Case cases[] = {
+      {"the sweep alone: a quadratic removes no knot", fixture::quadratic(), 2,
+       fixture::raise_blocks(false, RaiseMethod::Sweep)},
+      {"the sweep", fixture::cubic_one_knot(), 1,
+       fixture::raise_blocks(true, RaiseMethod::Sweep)},
+      {"the sweep tried, then the stable method", fixture::close_knots(5), 1,
+       fixture::raise_blocks(true, RaiseMethod::Stable)},
+      {"the sweep tried, then copied", fixture::close_knots(10), 0,
+       fixture::raise_blocks(true, RaiseMethod::Copy)},
+      {"the stable method at once", fixture::bezier(20), 18,
+       fixture::raise_blocks(false, RaiseMethod::Stable)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    standin::clear_record();
+    raise(c.curve, c.t);
+    std::vector<const void*> taken;
+    std::vector<const void*> released;
+    for (const auto& e : standin::recorded()) {
+      if (e.service == Service::Malloc) taken.push_back(e.subject);
+      if (e.service == Service::Free) released.push_back(e.subject);
+    }
+    ASSERT_EQ(taken.size(), c.blocks.size());
+    ASSERT_EQ(released.size(), c.blocks.size());
+    for (size_t i = 0; i < c.blocks.size(); ++i) EXPECT_EQ(released[i], taken[c.blocks[i]]) << i;
+    EXPECT_EQ(standin::outstanding_blocks(), 0u);
+  }
+}
+
 }  // namespace
