@@ -14,18 +14,17 @@ bool product_within(std::int64_t a, std::int64_t b, std::int64_t limit, std::int
   return true;
 }
 
-// Bytes of a block of raise_room(cols, t) columns of rows doubles, reported when beyond
-// the address range.
-std::size_t block_bytes(const char* fn, const char* what, int t, std::int64_t rows,
-                        std::int64_t cols) {
+// raise_room(cols, t) columns of rows doubles, the most a result can hold, reported when
+// its bytes lie beyond the address range.
+void check_addressable(const char* fn, const char* what, int t, std::int64_t rows,
+                       std::int64_t cols) {
   const std::int64_t limit = PTRDIFF_MAX;
   std::int64_t n = 0;
   if (!product_within(raise_room(cols, t), rows, limit, &n) ||
       !product_within(n, static_cast<std::int64_t>(sizeof(double)), limit, &n))
-    report(fn, Kind::Size, "raising by %d needs a %s of %lld x %lld x %lld doubles, more than can "
-           "be addressed", t, what, static_cast<long long>(t) + 1, static_cast<long long>(rows),
-           static_cast<long long>(cols));
-  return static_cast<std::size_t>(n);
+    report(fn, Kind::Size, "raising by %d may give %s of up to %lld x %lld x %lld doubles, more "
+           "than can be addressed", t, what, static_cast<long long>(t) + 1,
+           static_cast<long long>(rows), static_cast<long long>(cols));
 }
 
 }  // namespace
@@ -46,15 +45,12 @@ void check_raised_degree(const char* fn, int d, int t, int max_degree) {
            "must be at most %d", t, d, static_cast<long long>(raised), max_degree);
 }
 
-RaiseRoom check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix& K, int d,
-                           int t) {
-  RaiseRoom room;
-  room.point_bytes = block_bytes(fn, "control-point block", t, P.rows, P.cols);
-  room.knot_bytes = block_bytes(fn, "knot block", t, 1, K.cols);
+void check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix& K, int d, int t) {
+  check_addressable(fn, "control points", t, P.rows, P.cols);
+  check_addressable(fn, "knots", t, 1, K.cols);
   const std::int64_t nk = std::int64_t{P.cols} + d + 1;  // the knots read
   checked_int(fn, raise_room(P.cols, t), "control points that raising by %d may give", t);
   checked_int(fn, raise_room(nk, t), "knots that raising by %d may give", t);
-  return room;
 }
 
 void check_clamped(const char* fn, const HostMatrix& K, int nc, int d, const char* hint) {

@@ -2,7 +2,6 @@
 // Degree elevation's own argument checks, beside the shared ones of host/arguments.h.
 #pragma once
 
-#include <cstddef>
 
 #include "host/arguments.h"
 
@@ -15,17 +14,10 @@ void check_not_degree_zero(const char* fn, int d);
 // (kind Increment): the old and the new degree within the coefficient table.
 void check_raised_degree(const char* fn, int d, int t, int max_degree);
 
-// The byte counts of the two blocks the worker writes into (raise_room in raise_degree.h).
-struct RaiseRoom {
-  std::size_t point_bytes;  // (t + 1) * nc control points of dim doubles
-  std::size_t knot_bytes;   // (t + 1) * nk knots
-};
-
-// Both byte counts within the address range, and the most control points and knots that
-// raising by t can give within int (kind Size). Needs only the counts, so it runs
-// before any knot is read; K is a single row.
-RaiseRoom check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix& K, int d,
-                           int t);
+// The most control points and knots that raising by t can give (raise_room in
+// raise_degree.h) within int, and their bytes within the address range (kind Size). Needs
+// only the counts, so it runs before any knot is read; K is a single row.
+void check_raise_room(const char* fn, const HostMatrix& P, const HostMatrix& K, int d, int t);
 
 // Clamped ends over the first nc + d + 1 knots (already checked non-decreasing, with a
 // non-empty parameter range): K[0] = ... = K[d] and K[nc] = ... = K[nc+d]. hint ends the

@@ -272,8 +272,8 @@ TEST(CurveraiseEntry, RejectsInputOutsideThePreconditionsBeforeAllocating) {
        "curveraise:size", "increment must have two dimensions, got a 1x1x2 array"},
       {"rows beyond int", valid().with(kPoints, standin::oversized(size_t{INT_MAX} + 1, 5)),
        "curveraise:size", "too many rows in control points (2147483648; at most 2147483647)"},
-      {"control-point block beyond the address range", huge(INT_MAX, 6000000),
-       "curveraise:size", "raising by 97 needs a control-point block of 98 x 2147483647 x "
+      {"control points beyond the address range", huge(INT_MAX, 6000000),
+       "curveraise:size", "raising by 97 may give control points of up to 98 x 2147483647 x "
        "6000000 doubles, more than can be addressed"},
       {"more control points than int", huge(1, wide + 1), "curveraise:size",
        "too many control points that raising by 97 may give (2147483702; at most "
