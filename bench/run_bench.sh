@@ -105,6 +105,8 @@ run() {
 
   echo "== degree elevation's errors measured on random curves (raise_accuracy)"
   "$results/raise_accuracy" || true
+  echo "== point evaluation's, the derivative's and refinement's errors (point_accuracy)"
+  "$results/point_accuracy" || true
 
   echo "== in the host (load average $(load))"
   host_bench "'time', '$build/toolbox', '$results', '$results'"
