@@ -141,7 +141,15 @@ function small_file_system(small, d, K)
   confirm_recursive_rmdir (false, "local");
   rmdir (folder, "s");
   mkdir (fullfile (small, "empty"));
-  run (["mount -o remount,ro " small]);
+  % The last task's log may still be open for writing (its step ends after its result is
+  % read), and a file system with a file open for writing cannot turn read-only: retry.
+  for i = 1:100
+    if (system (["mount -o remount,ro " small " 2>/dev/null"]) == 0)
+      break;
+    endif
+    assert (i < 100, "cannot remount %s read-only", small);
+    pause (0.1);
+  endfor
   unwind_protect
     for name = {"new", "empty"}
       err = error_of (@() curveslurm (fullfile (small, name{1}), 2, @curvepoint, d, P, K, [1 2]));
