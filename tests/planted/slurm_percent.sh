@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# slurm_percent.sh TOOLBOX_DIR: the Slurm level shown a fault of its kind. A copy of the
+# slurm_percent.sh TOOLBOX_DIR [LOG]: the Slurm level shown a fault of its kind. A copy of the
 # plug-ins and the toolbox of TOOLBOX_DIR whose curveslurm hands the folder to Slurm's log
 # path as it is, without writing each % as %% (the sed expression below), so that Slurm
 # expands a folder's %u, %j, ... and the tasks' logs go elsewhere; the Slurm level's row of
 # such a folder, run against it on a one-node cluster of its own, must fail. Exits 77 (a
-# skip) where the level cannot run, as another user than root.
+# skip) where the level cannot run, as another user than root; LOG, when given, keeps what
+# it prints, for run_tests.sh to name a skip with its reason.
 set -u
+[ $# -lt 2 ] || { mkdir -p "$(dirname "$2")"; exec > >(tee "$2") 2>&1; }
 if [ "$(id -u)" -ne 0 ]; then
-  echo "slurm_percent: skipped: the Slurm level needs root"
+  echo "slurm_percent: skipped: the Slurm level needs root (slurmd starts each task as its user); run make test as root"
   exit 77
 fi
 here=$(cd "$(dirname "$0")" && pwd)
